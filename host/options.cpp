@@ -1,0 +1,4 @@
+#include "host/host.h"
+namespace host {
+int ParseOptions(int, char**, Options*) { return 0; }
+}
