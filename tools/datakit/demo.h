@@ -1,0 +1,22 @@
+// The demo data set the game runs on: built from code, one part per feature.
+#pragma once
+
+#include <string>
+
+#include "tools/datakit/archive_writer.h"
+
+namespace datakit {
+
+struct DemoSet {
+    ArchiveWriter lang;   // language-dependent entries (texts)
+    ArchiveWriter main;   // everything else
+};
+
+void AddDemoTexts(DemoSet& set);   // texts.dat, objects.dat
+void AddDemoArt(DemoSet& set);     // palettes, pictures, sprite sets, font, fontsize.dat
+void AddDemoSound(DemoSet& set);   // sound effects and music
+
+DemoSet BuildDemoSet();
+bool WriteDemoSet(const std::string& dir);
+
+}  // namespace datakit

@@ -1,0 +1,7 @@
+#include "tools/datakit/demo.h"
+
+namespace datakit {
+
+void AddDemoArt(DemoSet&) {}
+
+}  // namespace datakit
