@@ -5,37 +5,200 @@
 #include <array>
 #include <cstdint>
 
+#include "battle/battle_item.h"
+#include "battle/tile.h"
+#include "battleui/message_dialog.h"
+
+struct BaseRecord;
+struct Craft;
 struct ItemType;
+struct Picture;
+struct Unit;
 
 constexpr int kMaxItemTypes = 1000;
+constexpr int kMaxCraft = 50;
+constexpr int kMaxBases = 8;
+constexpr int kMaxUnits = 512;
+constexpr int kPaperDolls = 32;
+constexpr int kMaxSideUnits = 30;
+constexpr int kMaxDownUnits = 60;
+constexpr int kMaxWaypoints = 8;
+constexpr int kActionRows = 11;
+constexpr int32_t kNoActionMode = 11;
+constexpr int kMaxStepTiles = 256;
+constexpr int kBlastFieldSize = 41;
+constexpr int kBlastScratchSize = 31;
+constexpr int kShotTrailPoints = 10;
+constexpr int kShotStyleValues = 11;
+constexpr uint8_t kNoRace = 23;
+constexpr uint8_t kGroundFilterAll = 255;
+constexpr int32_t kPenHoldMax = 200;
+
+// One group of the inventory's ground strip: the item shown and how many of
+// its type lie there.
+struct GroundGroup {
+    BattleItem* item = nullptr;
+    uint16_t count = 0;
+};
+
+// One column of a blast field: the power and mark of each part slot.
+struct BlastCell {
+    uint16_t power = 0;
+    uint16_t mark = 0;
+};
+using BlastField = std::array<std::array<std::array<BlastCell, 4>, kBlastFieldSize>, kBlastFieldSize>;
+using BlastScratch = std::array<std::array<std::array<uint16_t, 4>, kBlastScratchSize>, kBlastScratchSize>;
 
 struct GameObject {
     // Battle and screen scalars.
     uint8_t battleActive = 0;
     uint8_t equipmentPhase = 0;
-    uint8_t animationPhase = 0;
-    uint16_t screenState = 0;
+    uint8_t mapActionMode = 0;
+    int32_t shotCount = 0;                       // shots of the next fire order
+    int32_t waypointCount = 0;                   // guided-shot waypoints
+    std::array<Tile*, kMaxWaypoints> waypoints{};
+    int32_t closeTargetX = 0;                    // tile of a close-range action
+    int32_t closeTargetY = 0;
+    int32_t closeTargetLevel = 0;
+    uint16_t viewWidth = 0;
+    uint16_t viewHeight = 0;
+    uint8_t spanX = 0;                           // view columns
+    uint8_t spanY = 0;                           // view rows
+    uint8_t viewMode = 0;                        // 0 until the first battle of a run
+    uint8_t animationPhase = 0;                  // 0..7
+    int32_t actionFrame = 0;                     // animation frame of the running action
+    int8_t tileOffsetX = 0;                      // last screen point to tile offset
+    int8_t tileOffsetY = 0;
+    uint8_t hudShown = 0;
+    uint16_t screenState = 0;                    // ScreenState
+    BattleItem* carriedItem = nullptr;           // inventory: the item being moved
+    uint8_t carrying = 0;
     uint8_t strategyMode = 0;
+    BattleItem* actionItem = nullptr;
+    int32_t actionMode = kNoActionMode;          // also the chosen action-menu row
+    uint8_t shotInProgress = 0;
+    uint8_t throwInFlight = 0;
+    int32_t statusMessageCount = 0;              // 0..3
     uint8_t battleOver = 0;
     uint8_t battleOver2 = 0;
+    int32_t inputTickCounter = 0;       // repeat timing; button presses reset it
     int32_t fadeCounter = 0;            // end-of-battle fade
     uint8_t battleReady = 0;
     int32_t doubleTapWindow = 0;
-    int32_t penHoldCounter = 0;
-    std::array<uint8_t, 4> scrollZones{};
+    int32_t penHoldCounter = 0;                  // 0..200
+    std::array<uint8_t, 4> scrollZones{};        // left, right, up, down
     uint8_t statsFromInventory = 0;
     uint8_t explosionInProgress = 0;
-    int32_t alienFadeStep = 0;
-    int32_t alienFadeLevel = 10;
+    uint8_t alienFadeTarget = 0;                 // the alien-turn overlay should show now
+    uint8_t alienFadeTargetBefore = 0;           // and did at the previous frame
+    int32_t alienFadeStep = 0;                   // -1, 0 or +1 per frame
+    int32_t alienFadeLevel = 10;                 // 0 fully shown .. 10 gone
+    int32_t savedScreenState = 0;                // under the briefing
+    MessageDialog messageDialog;
     int32_t hudLampCounter = 0;
     int32_t hudLampColour = 0;
+    Picture* inventoryPicture = nullptr;
+    Picture* scannerPicture = nullptr;
+    Picture* unitMarkerPicture = nullptr;
+    Picture* scannerBlipPicture = nullptr;
+    Picture* scannerSoldierPicture = nullptr;
+    Picture* alienTurnPicture = nullptr;
+    Picture* debriefingPicture = nullptr;
+    Picture* groundFramePicture = nullptr;
+    Picture* minimapCursorPicture = nullptr;
 
     // World lists.
-    std::array<ItemType*, kMaxItemTypes> itemTypes{};
+    std::array<ItemType*, kMaxItemTypes> itemTypes{};   // by item type number
     uint16_t itemTypeCount = 0;
+    std::array<Craft*, kMaxCraft> craft{};
+    std::array<BaseRecord*, kMaxBases> baseRecords{};
+    uint8_t craftCount = 0;
+    std::array<Unit*, kMaxUnits> allUnits{};
+    uint16_t unitCount = 0;
+    std::array<Picture*, kPaperDolls> paperDolls{};
+    int32_t battleOutcome = 0;                   // BattleOutcome
+    uint8_t secondDebriefingPage = 0;
+    uint8_t aborted = 0;
 
     // Inventory and view state.
+    std::array<GroundGroup, kMaxBattleItems> groundGroups{};
+    int32_t groundGroupCount = 0;
+    int32_t groundScroll = 0;                    // first group shown
+    uint8_t groundFilter = kGroundFilterAll;     // 255 all, else an item category
+    int32_t sourceKind = 0;                      // where the carried item came from
+    int32_t sourceColumn = 0;
+    int32_t sourceRow = 0;
+    int32_t dragOffsetX = 0;
+    int32_t dragOffsetY = 0;
     int32_t spritePaletteBase = 0;
+    int8_t viewOriginX = 0;
+    int8_t viewOriginY = 0;
+
+    // Walking state: the target tile, then the tiles walked back to the start.
+    std::array<Tile*, kMaxStepTiles> stepTiles{};
+    int32_t stepCount = 0;
+    uint8_t seenChange = 0;
+
+    // Action-menu costs and accuracies by row; minimap state.
+    std::array<int32_t, kActionRows> actionTuCost{};
+    std::array<int32_t, kActionRows> actionAccuracy{};
+    int32_t minimapX = 0;
+    int32_t minimapY = 0;
+
+    // Blast fields: column (20, 20) of the fields and (15, 15) of the
+    // scratch are the centre of the explosion.
+    BlastField blastField{};
+    BlastField blastFieldCopy{};
+    BlastScratch blastScratch{};
+
+    // Shot state: the trail (point 0 leads; unlaunched points at -1000) and
+    // the running shot or throw (its in-flight flag is throwInFlight above).
+    std::array<double, kShotTrailPoints> trailX{};
+    std::array<double, kShotTrailPoints> trailY{};
+    std::array<double, kShotTrailPoints> trailZ{};
+    std::array<int32_t, kShotStyleValues> shotStyleValues{};
+    int32_t shotOriginX = 0;
+    int32_t shotOriginY = 0;
+    int32_t shotOriginZ = 0;
+    int32_t shotTargetX = 0;
+    int32_t shotTargetY = 0;
+    int32_t shotTargetZ = 0;
+    double distanceFlown = 0;
+    double shotAzimuth = 0;
+    double shotElevation = 0;
+    double totalDistance = 0;
+    int32_t impactTileX = 0;
+    int32_t impactTileY = 0;
+    int32_t impactTileLevel = 0;
+    int32_t hitKind = 0;
+    ItemType* ammunitionType = nullptr;
+    int32_t traceTileX = 0;
+    int32_t traceTileY = 0;
+    int32_t afterShotWait = 0;
+    int32_t endVoxelX = 0;
+    int32_t endVoxelY = 0;
+    int32_t endVoxelZ = 0;
+    uint8_t leftTheMap = 0;
+    BattleItem* thrownItem = nullptr;
+    double throwSpeed = 0;
+    double shotRange = 0;
+    int32_t shotStyle = 0;
+
+    // Status messages above the HUD; message 0 is the oldest.
+    std::array<int32_t, kStatusMessages> statusMessageTimers{};
+    std::array<std::array<char, kStatusMessageBytes>, kStatusMessages> statusMessageTexts{};
+
+    // Rule scratch.
+    int32_t deviationX = 0;
+    int32_t deviationY = 0;
+    int32_t deviationZ = 0;
+    uint8_t impactShown = 0;
+    uint8_t shotEndedInsideMap = 0;
+    int32_t guidedShotCounter = 0;
+    int32_t savedCursorX = 0;                    // while reaction fire is shown
+    int32_t savedCursorY = 0;
+    int32_t savedViewLevel = 0;
+    std::array<char, 16> scoreText{};            // debriefing
 
     // Result and options.
     uint8_t missionWon = 0;
@@ -51,15 +214,52 @@ struct GameObject {
     uint8_t forcenodrag = 0;
     int32_t typewriterCounter = 0;
     int32_t typewriterCounter2 = 0;
+    Unit* tracingUnit = nullptr;                 // a trace ignores its voxels
+    Unit* pathIgnoredUnit = nullptr;             // the walk's target occupant
     int32_t gamespeed = 4;
     int32_t gamma = 2;
 
-    // Mission block (only what start-up draws so far).
+    // Mission block, written by the strategic world before a battle.
+    int32_t zavVariant = 0;
     uint8_t hudMinimised = 0;
-    uint8_t terrain = 0;
+    uint8_t zavClass = 0;                        // 0 = no ZAV on the map
+    uint8_t zavVariantCopy = 0;
+    uint8_t missionCraft = 0;
+    uint8_t landedCraftType = 0;                 // 0 none
+    uint8_t zavDamage = 0;                       // percent
+    std::array<uint8_t, 4> races{kNoRace, kNoRace, kNoRace, kNoRace};   // alien unit types
+    uint8_t terrain = 0;                         // TerrainKind
+    uint8_t mapWidth = 0;                        // in blocks of 10 x 10 tiles
+    uint8_t mapLength = 0;
+    uint8_t missionKind = 0;                     // MissionKind
     uint8_t night = 0;
+    uint8_t playerUnitCount = 0;
+    int32_t downCount = 0;
+    uint8_t alienCount = 0;
+    int32_t cursorX = 0;
+    int32_t cursorY = 0;
+    int32_t scrollX = 0;
+    int32_t scrollY = 0;
+    int8_t viewLevel = 0;
+    uint8_t craftBlockX = 0;
+    uint8_t craftBlockY = 0;
+    uint8_t battleItemCount = 0;
+    int32_t seatsUsed = 0;
+    int32_t reserveCount = 0;
+    uint8_t finalMission = 0;
+    int32_t controlBlockX = 0;
+    int32_t controlBlockY = 0;
 
+    // Battle lists and battlefield.
+    std::array<Unit*, kMaxSideUnits> playerUnits{};
+    std::array<Unit*, kMaxSideUnits> alienUnits{};
+    std::array<Unit*, kMaxDownUnits> downUnits{};
+    Unit* selectedUnit = nullptr;
+    std::array<std::array<std::array<Tile*, kMapMaxTiles>, kMapMaxTiles>, kMapLevels> tiles{};   // level, y, x
+    std::array<BattleItem*, kMaxBattleItems> battleItems{};
+    std::array<Unit*, kMaxSideUnits> reserveAliens{};
     int32_t endingCounter = 0;
+    uint8_t battleSaveCounter = 0;
 
     // Start-up construction: initial values and the stored settings.
     void Construct();
@@ -67,12 +267,33 @@ struct GameObject {
 
     void Tick();
     void TickExplosionFlashes();
+    // Speeds outside 0..4 are taken as the nearest one, so a bad value never
+    // leaves the battle without ticks.
     void SetGameSpeed(int32_t speed);
     void FadeStep();
     void Present();
+    void TickBattleInput();
+    void PopStatusMessage();
+
+    // The record of an item type number, or null when the table holds none.
+    ItemType* FindItemType(int32_t number) const;
+    // The same, but a number the table lacks reads as the empty type.
+    ItemType* ItemTypeFor(int32_t number) const;
+    // The map's size in tiles (at most 60 each way).
+    int32_t MapColumns() const;
+    int32_t MapRows() const;
+    // The tile at (x, y, level), or null outside the map or where no tile was
+    // made.
+    Tile* TileAt(int32_t x, int32_t y, int32_t level) const;
+    Unit* CreateUnit(uint8_t baseSlot);   // a recruit of the base; null when the table is full
 };
 
 extern GameObject gGame;
+
+// Projection constants of the battle view, computed at start-up.
+extern double gIsoScale;
+extern double gIsoAngle;
+void ComputeProjectionConstants();
 
 // The screen state and strategic-mode flag live in the game object; these are
 // the names the screens use for them.

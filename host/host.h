@@ -13,6 +13,10 @@ namespace host {
 
 enum class Backend { kSdl, kHeadless };
 
+// Where the sound calls go: the real mixer or a record for tests. The
+// default is the mixer on the desktop and the recorder headless.
+enum class SoundOutputKind { kDefault, kRecorder, kMixer };
+
 struct Options {
     Backend backend = Backend::kSdl;
     int screenWidth = 240;     // the emulated device screen
@@ -22,11 +26,13 @@ struct Options {
     std::string configDir;     // settings (and instance lock); empty = default
     std::string scriptPath;    // headless input script
     std::string captureDir;    // headless PNG frames
-    std::string soundLogPath;  // headless: write the sound record here at exit
-    double seconds = -1;       // headless: end after this many virtual seconds
-    bool fixedClock = false;   // headless: wall clock fixed for the seed
+    std::string soundLogPath;  // write the recorded sound calls here at exit
+    double seconds = -1;       // end after this many seconds (virtual ones headless)
+    bool fixedClock = false;   // wall clock fixed for the seed
     int clockSecond = 0;
     int clockMillisecond = 0;
+    bool rawFrameBuffer = true;  // false: the raw frame-buffer query fails
+    SoundOutputKind sound = SoundOutputKind::kDefault;
 };
 
 // Parses the host's own command line. Returns 0 on success, 1 when --help

@@ -1,9 +1,16 @@
-// The program: the host's options, then the game's own start-up.
+// The program: the host's options, the device, then the game's own start-up.
 #include "host/host.h"
+#include "platform/startup.h"
 
 int main(int argc, char** argv) {
     host::Options options;
     int parsed = host::ParseOptions(argc, argv, &options);
-    if (parsed != 0) return parsed == 1 ? 0 : 2;
-    return 0;
+    if (parsed == 1) return 0;
+    if (parsed != 0) return 2;
+    if (!host::Start(options)) return 2;
+    ConstructGlobals();
+    int code = WinMain();
+    DestroyGlobals();
+    host::Stop();
+    return code;
 }

@@ -34,6 +34,11 @@ int32_t ChooseDisplayMode(const host::RawFrameBufferInfo& raw,
 struct BackBufferPoint { int16_t x; int16_t y; };
 BackBufferPoint ScreenToBackBuffer(int32_t mode, int32_t screenX, int32_t screenY);
 
+// Whether a direction key-down reaches its router: a held key acts once on
+// the battle map, which repeats it by its own timer; every other screen
+// follows the keyboard's repeat.
+bool DirectionKeyActs(uint8_t alreadyHeld, uint16_t screenState);
+
 // Builds the global objects in start-up order, and destroys them in reverse.
 void ConstructGlobals();
 void DestroyGlobals();

@@ -8,8 +8,9 @@
 
 namespace host::headless {
 
-// Appends script lines (the --script format) to the input still to come.
-// Returns false and sets *error ("line N: ...") on a bad line.
+// Appends script lines (the --script format) to the input still to come,
+// once the headless device is started. Returns false and sets *error
+// ("line N: ...") on a bad line; nothing of the text is taken then.
 bool AddScript(const std::string& text, std::string* error);
 
 uint64_t Now();                         // the virtual clock, in ms
@@ -17,6 +18,7 @@ int FramesPresented();
 // The device frame as last presented (ScreenWidth x ScreenHeight RGB565).
 const std::vector<uint16_t>& Frame();
 bool CaptureFrame(const std::string& path);
+// Raise requests another copy sent (each also prints one line on stdout).
 int RaiseRequests();
 
 struct SoundRecord {

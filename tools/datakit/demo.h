@@ -13,6 +13,7 @@ struct DemoSet {
 };
 
 void AddDemoTexts(DemoSet& set);   // texts.dat, objects.dat
+void AddDemoItems(DemoSet& set);   // objects.dat (the full table), loftemps.dat, the tile sets' .mc1
 void AddDemoArt(DemoSet& set);     // palettes, pictures, sprite sets, font, fontsize.dat
 void AddDemoSound(DemoSet& set);   // sound effects and music
 

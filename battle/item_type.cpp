@@ -1,0 +1,3 @@
+#include "battle/item_type.h"
+
+ItemType gEmptyItemType;

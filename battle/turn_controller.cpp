@@ -1,0 +1,3 @@
+#include "battle/turn_controller.h"
+
+TurnController* gTurnController = nullptr;

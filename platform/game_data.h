@@ -1,0 +1,55 @@
+// The data archives and the game data loaded from them at start-up: the
+// archive directories, the item types, the font widths, the texts and the
+// name tables taken from them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "host/host.h"
+
+constexpr int kArchiveCount = 2;            // 0 "lang.dat", 1 "main.dat"
+constexpr int kArchiveDirRecordSize = 21;
+constexpr int kArchiveNameSize = 13;        // 12 characters and the terminator
+constexpr int kTextSlots = 1500;
+constexpr int kTextSlotSize = 205;
+constexpr int kTextRecordSize = 200;
+constexpr int kItemTypeRecordSize = 208;
+constexpr int kFontWidthCount = 256;
+
+// One directory record of an archive, as loaded. A record whose name or
+// data cannot be used keeps an empty name, so no lookup ever finds it.
+struct ArchiveDirEntry {
+    std::array<char, kArchiveNameSize> name{};
+    int32_t size = 0;
+    int32_t offset = 0;
+};
+
+extern const std::array<std::array<char, 20>, kArchiveCount> gArchiveNames;
+extern std::array<host::File*, kArchiveCount> gArchiveFiles;
+extern std::array<int32_t, kArchiveCount> gArchiveCounts;
+extern std::array<ArchiveDirEntry*, kArchiveCount> gArchiveDirs;
+
+using TextSlot = std::array<char, kTextSlotSize>;
+extern std::array<TextSlot, kTextSlots> gTexts;
+
+extern std::array<std::array<char, 30>, 11> gActionNames;
+extern std::array<std::array<char, 20>, 6> gSoldierRankNames;
+extern std::array<std::array<char, 40>, 23> gUnitTypeNames;
+extern std::array<std::array<char, 20>, 9> gAlienRankNames;
+extern std::array<std::array<char, 20>, 88> gFirstNames;
+extern std::array<std::array<char, 20>, 71> gLastNames;
+
+// Advance width per character code. The block always holds at least 256
+// entries, zero past the end of a short "fontsize.dat".
+extern int8_t* gFontWidths;
+extern int32_t gFontWidthsSize;   // bytes of the entry actually read
+
+// Opens both archives (they stay open), reads their directories, the item
+// types, the font widths, the texts and the name tables, and creates the
+// back buffer.
+void LoadGameData();
+// Closes the archives and frees everything LoadGameData made.
+void UnloadGameData();
+
+void DebugTrace(const char* text);

@@ -1,0 +1,316 @@
+#include "platform/screen_writer.h"
+
+#include <algorithm>
+#include <cstring>
+
+ScreenWriterParams gScreenWriterParams;
+ScreenDesc gScreenDesc;
+
+namespace {
+
+ScreenWriterParams& P() { return gScreenWriterParams; }
+
+bool Target16() { return P().targetMode == 1 || P().targetMode == 2; }
+
+uint16_t* Row16(int32_t row) {
+    return reinterpret_cast<uint16_t*>(P().targetPixels) + static_cast<ptrdiff_t>(row) * P().targetWidth;
+}
+uint8_t* Row8(int32_t row) { return P().targetPixels + static_cast<ptrdiff_t>(row) * P().targetWidth; }
+
+// The visible part of a w x h block drawn at (x, y): where it lands and
+// which of its own columns and rows that is.
+struct Clip {
+    int32_t dstX = 0, dstY = 0;
+    int32_t srcX = 0, srcY = 0;
+    int32_t width = 0, height = 0;
+};
+
+bool ClipBlock(int32_t x, int32_t y, int32_t w, int32_t h, Clip* out) {
+    if (!P().targetPixels) return false;
+    const int64_t W = P().targetWidth;
+    const int64_t H = P().targetHeight;
+    int64_t x0 = x, y0 = y;
+    if (x0 > W || y0 > H || x0 + w < 0 || y0 + h < 0) return false;
+    int64_t srcX = x0 < 0 ? -x0 : 0;
+    int64_t srcY = y0 < 0 ? -y0 : 0;
+    int64_t dstX = x0 + srcX;
+    int64_t dstY = y0 + srcY;
+    int64_t width = w - srcX;
+    int64_t height = h - srcY;
+    if (dstX + width > W) width = W - dstX;
+    if (dstY + height > H) height = H - dstY;
+    if (width <= 0 || height <= 0) return false;
+    *out = Clip{static_cast<int32_t>(dstX), static_cast<int32_t>(dstY), static_cast<int32_t>(srcX),
+                static_cast<int32_t>(srcY), static_cast<int32_t>(width), static_cast<int32_t>(height)};
+    return true;
+}
+
+// Walks the visible rows of an image, handing each row's source pixels
+// and its count of pixels that exist (short images end early).
+template <typename RowFn>
+void ForImageRows(int32_t x, int32_t y, const Image& image, RowFn&& fn) {
+    const int32_t w = image.Width();
+    const int32_t h = image.Height();
+    Clip c;
+    if (!ClipBlock(x, y, w, h, &c)) return;
+    const uint8_t* pixels = image.Pixels();
+    const size_t have = image.PixelCount();
+    for (int32_t row = 0; row < c.height; ++row) {
+        size_t start = static_cast<size_t>(c.srcY + row) * static_cast<size_t>(w) + static_cast<size_t>(c.srcX);
+        if (start >= have) return;
+        int32_t count = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(c.width), have - start));
+        fn(c.dstX, c.dstY + row, pixels + start, start, count);
+    }
+}
+
+void StoreScreen(uint8_t* at, uint16_t pixel) { std::memcpy(at, &pixel, sizeof pixel); }
+
+}  // namespace
+
+void SetBlitTarget(const BlitTarget& target) {
+    P().targetWidth = target.width;
+    P().targetHeight = target.height;
+    P().targetMode = target.mode;
+    P().targetPixels = target.pixels;
+}
+
+void SetScreenParams(int32_t width, int32_t height, int32_t mode, int32_t xPitch, int32_t yPitch,
+                     uint8_t* pointer) {
+    P().screenWidth = width;
+    P().screenHeight = height;
+    P().screenMode = mode;
+    P().screenXPitch = xPitch;
+    P().screenYPitch = yPitch;
+    P().screenPointer = pointer;
+}
+
+void SetScreenTarget(int32_t width, int32_t height, int32_t mode, int32_t xPitch, int32_t yPitch,
+                     uint8_t* pointer) {
+    gScreenDesc = ScreenDesc{width, height, mode, xPitch, yPitch, pointer};
+    SetScreenParams(width, height, mode, xPitch, yPitch, pointer);
+}
+
+void SetColourKey(uint8_t index) { P().colourKey = index; }
+
+void SetRectParams(int32_t width, int32_t height, int32_t green, int32_t blue) {
+    P().rectWidth = width;
+    P().rectHeight = height;
+    P().rectGreen = green;
+    P().rectBlue = blue;
+}
+
+void SetBlendParams(int32_t alpha, const Image* alphaMap) {
+    P().globalAlpha = alpha;
+    P().alphaMap = alphaMap;
+}
+
+void BlitImage8(int32_t x, int32_t y, const Image& image, const Palette* palette) {
+    if (P().targetMode == 0) {
+        ForImageRows(x, y, image, [](int32_t dx, int32_t dy, const uint8_t* src, size_t, int32_t n) {
+            std::memcpy(Row8(dy) + dx, src, static_cast<size_t>(n));
+        });
+    } else if (Target16() && palette) {
+        // The colours as 16-bit pixels once per call; eight pixels are read
+        // and written at a time, so a store never makes the source reload.
+        uint16_t table[256];
+        for (int i = 0; i < 256; ++i) table[i] = static_cast<uint16_t>(palette->colours[static_cast<size_t>(i)]);
+        ForImageRows(x, y, image, [&table](int32_t dx, int32_t dy, const uint8_t* src, size_t, int32_t n) {
+            uint8_t* dst = reinterpret_cast<uint8_t*>(Row16(dy) + dx);
+            int32_t i = 0;
+            for (; i + 8 <= n; i += 8) {
+                uint64_t s;
+                std::memcpy(&s, src + i, 8);
+                uint64_t lo = static_cast<uint64_t>(table[s & 255]) | static_cast<uint64_t>(table[(s >> 8) & 255]) << 16 |
+                              static_cast<uint64_t>(table[(s >> 16) & 255]) << 32 |
+                              static_cast<uint64_t>(table[(s >> 24) & 255]) << 48;
+                uint64_t hi = static_cast<uint64_t>(table[(s >> 32) & 255]) |
+                              static_cast<uint64_t>(table[(s >> 40) & 255]) << 16 |
+                              static_cast<uint64_t>(table[(s >> 48) & 255]) << 32 |
+                              static_cast<uint64_t>(table[s >> 56]) << 48;
+                std::memcpy(dst + 2 * i, &lo, 8);
+                std::memcpy(dst + 2 * i + 8, &hi, 8);
+            }
+            for (; i < n; ++i) {
+                uint16_t p = table[src[i]];
+                std::memcpy(dst + 2 * i, &p, 2);
+            }
+        });
+    }
+}
+
+void BlitImage8Keyed(int32_t x, int32_t y, const Image& image, const Palette* palette) {
+    const uint8_t key = P().colourKey;
+    if (P().targetMode == 0) {
+        ForImageRows(x, y, image, [key](int32_t dx, int32_t dy, const uint8_t* src, size_t, int32_t n) {
+            uint8_t* dst = Row8(dy) + dx;
+            for (int32_t i = 0; i < n; ++i) {
+                if (src[i] != key) dst[i] = src[i];
+            }
+        });
+    } else if (Target16() && palette) {
+        const uint32_t* colours = palette->colours.data();
+        ForImageRows(x, y, image, [key, colours](int32_t dx, int32_t dy, const uint8_t* src, size_t, int32_t n) {
+            uint16_t* dst = Row16(dy) + dx;
+            for (int32_t i = 0; i < n; ++i) {
+                if (src[i] != key) dst[i] = static_cast<uint16_t>(colours[src[i]]);
+            }
+        });
+    }
+}
+
+void FillRectIndexed(int32_t x, int32_t y, uint8_t index, const Palette* palette) {
+    Clip c;
+    if (!ClipBlock(x, y, std::max(P().rectWidth, 0), std::max(P().rectHeight, 0), &c)) return;
+    if (P().targetMode == 0) {
+        for (int32_t row = 0; row < c.height; ++row) {
+            std::memset(Row8(c.dstY + row) + c.dstX, index, static_cast<size_t>(c.width));
+        }
+    } else if (Target16() && palette) {
+        uint16_t colour = static_cast<uint16_t>(palette->colours[index]);
+        for (int32_t row = 0; row < c.height; ++row) {
+            std::fill_n(Row16(c.dstY + row) + c.dstX, c.width, colour);
+        }
+    }
+}
+
+void DrawRleSprite(int32_t x, int32_t y, RleSprite frame, const Palette* palette) {
+    // The routine writes 16-bit pixels: only a 16-bit target can take them,
+    // whatever the screen mode says.
+    if (P().screenMode != 1 && P().screenMode != 2) return;
+    if (!Target16() || !P().targetPixels || !palette || frame.size() < 2) return;
+    const uint32_t* colours = palette->colours.data();
+    const int64_t W = P().targetWidth;
+    const int64_t H = P().targetHeight;
+    const uint8_t* code = frame.data();
+    const size_t n = frame.size();
+    int64_t row = static_cast<int64_t>(y) + code[0];
+    int64_t col = static_cast<int64_t>(x) + code[1];
+    size_t i = 2;
+    while (i < n && row < H) {
+        if (row < 0) {
+            // Walk through a row above the target without drawing.
+            while (i < n && code[i] < 0xFE) ++i;
+        } else {
+            uint16_t* dst = Row16(static_cast<int32_t>(row));
+            while (i < n) {
+                uint8_t c = code[i];
+                if (c >= 0xFE) break;
+                if (c != 0 && col >= 0 && col < W) dst[col] = static_cast<uint16_t>(colours[c]);
+                ++col;
+                ++i;
+            }
+        }
+        if (i >= n || code[i] == 0xFF) return;
+        // 0xFE: the next row starts at x plus the offset byte.
+        if (i + 1 >= n) return;
+        col = static_cast<int64_t>(x) + code[i + 1];
+        ++row;
+        i += 2;
+    }
+}
+
+void FillRectRgb565(int32_t x, int32_t y, int32_t red) {
+    if (P().screenMode != 1 && P().screenMode != 2) return;
+    if (!Target16()) return;
+    Clip c;
+    if (!ClipBlock(x, y, std::max(P().rectWidth, 0), std::max(P().rectHeight, 0), &c)) return;
+    uint16_t colour = Rgb565(red, P().rectGreen, P().rectBlue);
+    for (int32_t row = 0; row < c.height; ++row) {
+        std::fill_n(Row16(c.dstY + row) + c.dstX, c.width, colour);
+    }
+}
+
+void BlendRectRgb565(int32_t x, int32_t y, int32_t red, int32_t alpha) {
+    if (!Target16()) return;
+    Clip c;
+    if (!ClipBlock(x, y, std::max(P().rectWidth, 0), std::max(P().rectHeight, 0), &c)) return;
+    uint16_t colour = Rgb565(red, P().rectGreen, P().rectBlue);
+    for (int32_t row = 0; row < c.height; ++row) {
+        uint16_t* dst = Row16(c.dstY + row) + c.dstX;
+        for (int32_t i = 0; i < c.width; ++i) dst[i] = BlendGlobal(dst[i], colour, alpha);
+    }
+}
+
+void BlitImage8Blended(int32_t x, int32_t y, const Image& image, const Palette* palette) {
+    if (P().targetMode != 2 || !palette) return;
+    const uint32_t* colours = palette->colours.data();
+    const int32_t alpha = P().globalAlpha;
+    ForImageRows(x, y, image, [colours, alpha](int32_t dx, int32_t dy, const uint8_t* src, size_t, int32_t n) {
+        uint16_t* dst = Row16(dy) + dx;
+        for (int32_t i = 0; i < n; ++i) {
+            dst[i] = BlendGlobal(dst[i], static_cast<uint16_t>(colours[src[i]]), alpha);
+        }
+    });
+}
+
+void BlitImage8AlphaMapped(int32_t x, int32_t y, const Image& image, const Palette* palette) {
+    if (P().targetMode != 2 || !palette || !P().alphaMap) return;
+    const uint32_t* colours = palette->colours.data();
+    // The map's bytes match the image's pixel for pixel; a pixel whose alpha
+    // byte is missing is left alone.
+    const uint8_t* alphas = P().alphaMap->Pixels();
+    const size_t alphaCount = P().alphaMap->PixelCount();
+    ForImageRows(x, y, image,
+                 [colours, alphas, alphaCount](int32_t dx, int32_t dy, const uint8_t* src, size_t at, int32_t n) {
+                     if (at >= alphaCount) return;
+                     int32_t m = static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(n), alphaCount - at));
+                     uint16_t* dst = Row16(dy) + dx;
+                     const uint8_t* a = alphas + at;
+                     for (int32_t i = 0; i < m; ++i) {
+                         dst[i] = BlendMapped(dst[i], static_cast<uint16_t>(colours[src[i]]), a[i]);
+                     }
+                 });
+}
+
+void CopyToScreen() {
+    if (!Target16() || !P().targetPixels || !P().screenPointer) return;
+    const int32_t w = std::min(P().targetWidth, P().screenWidth);
+    const int32_t h = std::min(P().targetHeight, P().screenHeight);
+    const ptrdiff_t xp = P().screenXPitch;
+    const ptrdiff_t yp = P().screenYPitch;
+    uint8_t* base = P().screenPointer;
+    for (int32_t by = 0; by < h; ++by) {
+        const uint16_t* src = Row16(by);
+        uint8_t* out = base + by * yp;
+        if (xp == 2) {
+            std::memcpy(out, src, static_cast<size_t>(w) * 2);
+            continue;
+        }
+        for (int32_t bx = 0; bx < w; ++bx) {
+            StoreScreen(out, src[bx]);
+            out += xp;
+        }
+    }
+}
+
+void CopyToScreenDoubled() {
+    if (!Target16() || !P().targetPixels || !P().screenPointer) return;
+    const int32_t w = std::min(P().targetWidth, P().screenWidth);
+    const int32_t h = std::min(P().targetHeight, P().screenHeight);
+    const ptrdiff_t xp = P().screenXPitch;
+    const ptrdiff_t yp = P().screenYPitch;
+    uint8_t* base = P().screenPointer;
+    for (int32_t by = 0; by < h; ++by) {
+        const uint16_t* src = Row16(by);
+        uint8_t* out = base + 2 * by * yp;
+        if (xp == 2) {
+            // A screen row is contiguous: double the pixels once, write the
+            // row twice.
+            uint8_t* second = out + yp;
+            for (int32_t bx = 0; bx < w; ++bx) {
+                uint32_t pair = static_cast<uint32_t>(src[bx]) * 0x10001u;
+                std::memcpy(out + 4 * bx, &pair, 4);
+            }
+            std::memmove(second, out, static_cast<size_t>(w) * 4);
+            continue;
+        }
+        for (int32_t bx = 0; bx < w; ++bx) {
+            uint16_t p = src[bx];
+            StoreScreen(out, p);
+            StoreScreen(out + xp, p);
+            StoreScreen(out + yp, p);
+            StoreScreen(out + xp + yp, p);
+            out += 2 * xp;
+        }
+    }
+}

@@ -1,0 +1,81 @@
+// The sprite sets and tile-part tables of the current mode, with all their
+// frames and tile parts numbered one after the other across the sets.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "battle/tile_part.h"
+#include "platform/screen_writer.h"
+
+constexpr int kMaxSpriteSets = 40;
+constexpr int kSpriteSetNameBytes = 20;
+
+// The named first frames: where the sets that other code finds by purpose
+// begin (a tile-part number for the three tile sets).
+enum NamedFirstFrame : int {
+    kFirstBlanks = 0,
+    kFirstCursor = 1,
+    kFirstTerrainParts = 2,
+    kFirstCraftParts = 3,
+    kFirstZavParts = 4,
+    kFirstArmour0 = 5,       // "kvar_0" .. "kvar_3": 5..8
+    kFirstRace0 = 9,         // the four mission races: 9..12
+    kFirstCivm = 13,
+    kFirstCivf = 14,
+    kFirstHandob = 16,
+    kFirstFloorob = 17,
+    kFirstTanks = 18,
+    kFirstBigobs = 19,
+    kFirstFont = 20,
+    kFirstBullets = 21,
+    kFirstBasebits = 22,
+    kFirstScang = 23,
+    kFirstSmoke = 24,
+    kFirstExpl = 25,
+    kFirstMapbits = 26,
+    kNamedFirstFrames = 27,
+};
+
+struct SpriteBank {
+    std::array<uint16_t, kNamedFirstFrames> namedFirstFrames{};
+    uint16_t frameTotal = 0;
+    uint16_t tilePartTotal = 0;
+    std::array<uint16_t, kMaxSpriteSets> firstTilePart{};
+    std::array<uint16_t, kMaxSpriteSets> firstFrame{};
+    RleSprite* frameTable = nullptr;
+    std::array<std::array<char, kSpriteSetNameBytes>, kMaxSpriteSets> setNames{};
+    uint8_t setCount = 0;
+    std::array<TilePart*, kMaxSpriteSets> tilePartData{};
+    std::array<uint16_t, kMaxSpriteSets> tilePartCount{};
+    std::array<uint8_t*, kMaxSpriteSets> spriteData{};
+    std::array<uint32_t, kMaxSpriteSets> spriteDataSize{};
+    std::array<uint16_t, kMaxSpriteSets> frameCount{};
+    TilePart** tilePartTable = nullptr;
+    uint8_t loaded = 1;
+
+    void Init() { Reset(); }
+    // Forgets every set without freeing anything.
+    void Reset();
+    void Free();
+    // Appends a set from name + ".spr" and, when it exists, name + ".mc1".
+    // False, with nothing loaded, once 40 sets are held.
+    bool LoadSet(const char* name);
+    void BuildIndex();
+
+    // Null for a number past the tile-part total.
+    TilePart* GetTilePart(int32_t n) const;
+    // Empty for a number past the frame total (nothing to draw).
+    RleSprite Frame(int32_t n) const;
+    // The set holding global frame n, or -1.
+    int32_t SetOfFrame(int32_t n) const;
+
+    void DrawFrame(int32_t x, int32_t y, int32_t n, int32_t shade) const;
+    void DrawTilePart(int32_t x, int32_t y, const TilePart* part, int32_t phase, int32_t shade) const;
+
+    // The named-field index of a unit type's sprite set. Types past the
+    // named fields come out past them too: callers bound the result.
+    static int32_t GetUnitSetSlot(int32_t unitType);
+};
+
+extern SpriteBank gSpriteBank;

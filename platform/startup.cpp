@@ -1,0 +1,280 @@
+#include "platform/startup.h"
+
+#include <cstring>
+#include <string>
+
+#include "battle/battle_setup.h"
+#include "battle/game_object.h"
+#include "battleui/battle_controls.h"
+#include "battleui/screen_state.h"
+#include "platform/data_entry.h"
+#include "platform/game_data.h"
+#include "platform/random.h"
+#include "platform/sound.h"
+#include "platform/timers.h"
+#include "shell/start_menu.h"
+
+int32_t gScreenWidth = 0;
+int32_t gScreenHeight = 0;
+int32_t gDisplayMode = 0;
+uint8_t gUseRawFrameBuffer = 0;
+host::RawFrameBufferInfo gRawFrameBuffer;
+host::GxDisplayProperties gGxDisplayProps;
+host::GxKeyList gGxKeys;
+uint8_t gQuitting = 0;
+char gProgramDir[1001] = {};
+std::array<std::array<char, 1001>, 2> gArchivePaths{};
+int32_t gInitialRaceSet = 0;
+int32_t gInitialCraftType = 0;
+int32_t gInitialZavClass = 0;
+
+namespace {
+
+constexpr const char* kWindowTitle = "KOR VANE";
+constexpr const char* kArchiveFileNames[2] = {"lang.dat", "main.dat"};
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+void CopyBounded(char* out, size_t capacity, const std::string& text) {
+    size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
+    std::memcpy(out, text.data(), n);
+    out[n] = '\0';
+}
+
+void BuildPaths() {
+    std::string module = host::ModuleFileName();
+    if (module.size() > 1000) module.resize(1000);
+    // The folder keeps its final separator; the first character is never
+    // taken for one.
+    size_t cut = 0;
+    for (size_t i = module.size(); i > 1; --i) {
+        if (IsSeparator(module[i - 1])) {
+            cut = i;
+            break;
+        }
+    }
+    CopyBounded(gProgramDir, sizeof gProgramDir, module.substr(0, cut));
+    for (int k = 0; k < 2; ++k) {
+        std::string path = std::string(gProgramDir) + kArchiveFileNames[k];
+        CopyBounded(gArchivePaths[k].data(), gArchivePaths[k].size(), path);
+    }
+}
+
+void SeedFromClock() {
+    int second = 0;
+    int millisecond = 0;
+    host::WallClock(&second, &millisecond);
+    SeedRandom(static_cast<uint32_t>(second * 100 + millisecond));
+    for (int i = 0; i < second; ++i) RandomRaw();
+}
+
+void DrawCampaignStartValues() {
+    gInitialRaceSet = Random(5);
+    gInitialCraftType = Random(3);
+    if (Random(2) == 0) gGame.night = 1;
+    do {
+        gGame.terrain = static_cast<uint8_t>(Random(10));
+    } while (gGame.terrain == 7);
+    if (gGame.terrain == 3 || gGame.terrain == 4) gGame.night = 0;
+    gInitialZavClass = 2;
+}
+
+void ClearHeldKeys() {
+    gBattleControls.upHeld = 0;
+    gBattleControls.downHeld = 0;
+    gBattleControls.leftHeld = 0;
+    gBattleControls.rightHeld = 0;
+}
+
+void OnFocusLost() {
+    if (gGame.battleActive) {
+        StopBattleTimers();
+        host::GxSuspend();
+    } else if (gStrategyMode) {
+        StopStrategyTimers();
+        host::GxSuspend();
+    }
+    host::SoundSetPausedAll(true);
+    if (gSongLoaded) host::SongSetPaused(gSong, true);
+}
+
+void OnFocusGained() {
+    if (gGame.battleActive) {
+        host::GxResume();
+        host::RaiseMainWindow();
+        StartBattleTimers();
+    } else if (gStrategyMode) {
+        host::GxResume();
+        host::RaiseMainWindow();
+        StartStrategyTimers();
+    }
+    host::SoundSetPausedAll(false);
+    if (gSongLoaded && !gGame.musicoff) host::SongSetPaused(gSong, false);
+    ClearHeldKeys();
+}
+
+void DirectionKeyDown(uint8_t* held, void (BattleControls::*handler)()) {
+    if (DirectionKeyActs(*held, gScreenState)) (gBattleControls.*handler)();
+    *held = 1;
+}
+
+void OnKey(int key, bool down) {
+    const host::GxKeyList& k = gGxKeys;
+    BattleControls& c = gBattleControls;
+    if (key == k.vkUp) {
+        if (down) DirectionKeyDown(&c.upHeld, &BattleControls::OnKeyUp);
+        else c.upHeld = 0;
+    } else if (key == k.vkDown) {
+        if (down) DirectionKeyDown(&c.downHeld, &BattleControls::OnKeyDown);
+        else c.downHeld = 0;
+    } else if (key == k.vkLeft) {
+        if (down) DirectionKeyDown(&c.leftHeld, &BattleControls::OnKeyLeft);
+        else c.leftHeld = 0;
+    } else if (key == k.vkRight) {
+        if (down) DirectionKeyDown(&c.rightHeld, &BattleControls::OnKeyRight);
+        else c.rightHeld = 0;
+    } else if (key == k.vkA) {
+        down ? c.OnKeyADown() : c.OnKeyAUp();
+    } else if (key == k.vkB) {
+        down ? c.OnKeyBDown() : c.OnKeyBUp();
+    } else if (key == k.vkC) {
+        down ? c.OnKeyCDown() : c.OnKeyCUp();
+    } else if (key == k.vkStart) {
+        down ? c.OnKeyStartDown() : c.OnKeyStartUp();
+    }
+}
+
+}  // namespace
+
+bool DirectionKeyActs(uint8_t alreadyHeld, uint16_t screenState) {
+    return !alreadyHeld || screenState != kMapView;
+}
+
+int32_t ChooseDisplayMode(const host::RawFrameBufferInfo& raw,
+                          const host::GxDisplayProperties& gx, uint8_t* useRaw) {
+    *useRaw = 0;
+    if (raw.cxPixels != 0) {
+        struct Size { int32_t w, h, mode; };
+        for (const Size& s : {Size{240, 320, 0}, Size{320, 240, 1}, Size{480, 640, 2}, Size{640, 480, 3}}) {
+            if (raw.cxPixels == s.w && raw.cyPixels == s.h) {
+                *useRaw = 1;
+                return s.mode;
+            }
+        }
+        return -1;
+    }
+    if (gx.cxWidth == 240 && gx.cyHeight == 320) return 0;
+    if (gx.cxWidth == 320 && gx.cyHeight == 240) return 1;
+    return -1;
+}
+
+BackBufferPoint ScreenToBackBuffer(int32_t mode, int32_t x, int32_t y) {
+    int32_t bx = x;
+    int32_t by = y;
+    switch (mode) {
+        case 1: bx = 239 - y; by = x; break;
+        case 2: bx = x / 2; by = y / 2; break;
+        case 3: bx = 239 - y / 2; by = x / 2; break;
+        default: break;
+    }
+    return {static_cast<int16_t>(bx), static_cast<int16_t>(by)};
+}
+
+void ConstructGlobals() {
+    gBattleControls.Construct();
+    gGame.Construct();
+    gCellFillerItem.Clear();
+    ComputeProjectionConstants();
+    gPsiAttackItem.Clear();
+    gMeleeItem.Clear();
+    gDataEntry.Reset();
+}
+
+void DestroyGlobals() {
+    gGame.Destroy();
+    gBattleControls.Destroy();
+}
+
+bool InitInstance() {
+    if (host::AnotherInstanceRunning()) return false;
+    if (!host::CreateMainWindow(kWindowTitle)) return false;
+    gScreenWidth = host::ScreenWidth();
+    gScreenHeight = host::ScreenHeight();
+
+    gGxDisplayProps = {};
+    gGxKeys = {};
+    gRawFrameBuffer = {};
+    host::QueryRawFrameBuffer(&gRawFrameBuffer);
+    if (host::GxOpenDisplay()) {
+        gGxDisplayProps = host::GxGetDisplayProperties();
+        gGxKeys = host::GxGetDefaultKeys();
+    }
+    host::GxOpenInput();
+
+    int32_t mode = ChooseDisplayMode(gRawFrameBuffer, gGxDisplayProps, &gUseRawFrameBuffer);
+    if (mode < 0) {
+        Shutdown();
+        return true;
+    }
+    gDisplayMode = mode;
+
+    SeedFromClock();
+    DrawCampaignStartValues();
+    BuildPaths();
+    LoadGameData();
+    ShowStartMenu();
+    return true;
+}
+
+int WinMain() {
+    if (!InitInstance()) return 0;
+    host::Message message;
+    while (host::GetMessage(&message)) MainWindowProc(message);
+    return host::QuitCode();
+}
+
+void Shutdown() {
+    if (gGame.battleActive) CloseBattle(0);
+    UnloadGameData();
+    host::GxCloseInput();
+    host::GxCloseDisplay();
+    host::PostQuitMessage(0);
+    gQuitting = 1;
+}
+
+void HideMainWindow() { host::HideMainWindow(); }
+
+void MainWindowProc(const host::Message& m) {
+    switch (m.type) {
+        case host::MessageType::kClose:
+            host::DestroyMainWindow();
+            Shutdown();
+            break;
+        case host::MessageType::kFocusLost:
+            OnFocusLost();
+            break;
+        case host::MessageType::kFocusGained:
+            OnFocusGained();
+            break;
+        case host::MessageType::kTimer:
+            OnTimer(m.timerId);
+            break;
+        case host::MessageType::kKeyDown:
+            OnKey(m.key, true);
+            break;
+        case host::MessageType::kKeyUp:
+            OnKey(m.key, false);
+            break;
+        case host::MessageType::kPenDown:
+        case host::MessageType::kPenMove: {
+            BackBufferPoint p = ScreenToBackBuffer(gDisplayMode, m.x, m.y);
+            gBattleControls.OnStylusDown(p.x, p.y, m.type == host::MessageType::kPenDown ? 1 : 0);
+            break;
+        }
+        case host::MessageType::kPenUp:
+            gBattleControls.OnStylusUp();
+            break;
+        case host::MessageType::kNone:
+            break;
+    }
+}

@@ -1,0 +1,14 @@
+#include "shell/start_menu.h"
+
+#include "battle/game_object.h"
+#include "battleui/screen_state.h"
+#include "platform/timers.h"
+
+// The menu's pictures, items, sound and music come with the menu itself;
+// the screen state and its timers are set now so that the program runs.
+void ShowStartMenu() {
+    gScreenState = kStartMenu;
+    StartMenuTimers();
+}
+
+void StartMenuGlowStep() {}

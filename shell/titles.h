@@ -1,0 +1,7 @@
+// The title and credits sequence.
+#pragma once
+
+#include <cstdint>
+
+extern int32_t gTitleScrollCounter;
+extern int32_t gCreditLineCount;

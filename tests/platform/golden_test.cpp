@@ -1,0 +1,146 @@
+// Golden captures: the demo font (every printable character) and a demo
+// picture with sprites at several light levels, drawn into the back buffer,
+// presented on the headless device and compared pixel for pixel with the
+// reference PNG in tests/platform/golden/.
+//
+// When the art changes on purpose, regenerate the reference with:
+//   KORVANE_UPDATE_GOLDEN=1 build/<dir>/tests/platform_golden_test
+// and look at the new PNG before keeping it.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "battle/game_object.h"
+#include "host/headless/headless.h"
+#include "host/host.h"
+#include "platform/palette.h"
+#include "platform/picture.h"
+#include "platform/sprite_bank.h"
+#include "platform/surface.h"
+#include "platform/text.h"
+#include "tests/platform/draw_fixture.h"
+#include "tools/datakit/pad_writer.h"
+#include "tools/datakit/spr_writer.h"
+
+namespace {
+
+// Indices of the demo palettes: 16 + 16 family + shade.
+constexpr uint8_t Shade(int family, int shade) { return static_cast<uint8_t>(16 + 16 * family + shade); }
+
+// A few sprites of the test's own: a ringed ball and an arrow.
+datakit::Bytes TestSprites() {
+    datakit::Bitmap8 ball(24, 24);
+    ball.FillCircle(11, 11, 11, Shade(2, 15));
+    ball.FillCircle(11, 11, 7, Shade(1, 12));
+    ball.FillCircle(8, 8, 3, 15);
+    ball.FillCircle(14, 14, 2, 0);   // a hole: transparent inside the frame
+    datakit::Bitmap8 arrow(20, 20);
+    for (int i = 0; i < 10; ++i) arrow.Line(10 - i, i, 10 + i, i, Shade(4, 14));
+    arrow.FillRect(7, 10, 7, 9, Shade(4, 9));
+    return datakit::BuildSpr({datakit::EncodeRleFrame(ball), datakit::EncodeRleFrame(arrow)});
+}
+
+std::vector<uint8_t> ReadRgb(const std::string& path, int* w, int* h) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+    *w = static_cast<int>(image.width);
+    *h = static_cast<int>(image.height);
+    return rgb;
+}
+
+void DrawScene(int sprites) {
+    FillRect(gGame, 0, 0, 240, 320, 0, 0, 0);
+
+    // Every printable character, three lines.
+    SetTextColours(gGame, 255, 255, 255, 90, 90, 90);
+    std::string all;
+    for (int c = 32; c < 127; ++c) all.push_back(static_cast<char>(c));
+    DrawText(gGame, 2, 0, all.substr(0, 32).c_str());
+    SetTextColours(gGame, 240, 220, 40, 60, 40, 0);
+    DrawText(gGame, 2, 16, all.substr(32, 32).c_str());
+    SetTextColours(gGame, 120, 230, 255, 0, 40, 90);
+    DrawText(gGame, 2, 32, all.substr(64).c_str());
+
+    // A picture cut by the bottom edge, with sprites over it.
+    Picture picture;
+    picture.Init();
+    ASSERT_TRUE(picture.Load("endmiss", 18));
+    picture.x = 0;
+    picture.y = 56;
+    picture.Draw();
+    picture.Free();
+    gGame.spritePaletteBase = 18;
+    for (int i = 0; i < 5; ++i) {
+        gSpriteBank.DrawFrame(10 + 45 * i, 100, sprites, 4 * i);   // light levels 0, 4, 8, 12, 16
+        gSpriteBank.DrawFrame(12 + 45 * i, 140, sprites + 1, 4 * i);
+    }
+    gSpriteBank.DrawFrame(-8, 180, sprites, 0);    // clipped on the left
+    gSpriteBank.DrawFrame(228, 300, sprites + 1, 0);   // and at the bottom right
+    BlendRectRgb(20, 200, 200, 40, 0, 0, 255, 128);
+    SetTextColours(gGame, 255, 255, 255, 0, 0, 0);
+    const char* caption = "Light levels 0 to 16";
+    DrawText(gGame, 120 - GetTextWidth(gGame, caption) / 2, 212, caption);
+}
+
+TEST(Golden, DemoFontPictureAndSprites) {
+    datakit::DemoSet set;
+    datakit::AddDemoArt(set);
+    set.main.Add("goldspr.spr", TestSprites());
+
+    host::Options o;
+    o.backend = host::Backend::kHeadless;
+    ASSERT_TRUE(host::Start(o));
+    ASSERT_TRUE(host::CreateMainWindow("KOR VANE"));
+    host::QueryRawFrameBuffer(&gRawFrameBuffer);
+    ASSERT_TRUE(host::GxOpenDisplay());
+    gGxDisplayProps = host::GxGetDisplayProperties();
+    gDisplayMode = ChooseDisplayMode(gRawFrameBuffer, gGxDisplayProps, &gUseRawFrameBuffer);
+    drawtest::LoadArchives(set);
+    ASSERT_NE(gBackBuffer, nullptr);
+
+    gGame.gamma = 3;
+    LoadBattlePalettes();
+    gSpriteBank.Reset();
+    gSpriteBank.namedFirstFrames[kFirstFont] = gSpriteBank.frameTotal;
+    gSpriteBank.LoadSet("font");
+    gSpriteBank.LoadSet("goldspr");
+    gSpriteBank.BuildIndex();
+    ASSERT_EQ(gSpriteBank.frameCount[0], 256);
+    ASSERT_EQ(gSpriteBank.frameCount[1], 2);
+    DrawScene(gSpriteBank.firstFrame[1]);
+    PresentFrame();
+
+    const std::string reference = std::string(KORVANE_SOURCE_DIR) + "/tests/platform/golden/demo_art.png";
+    const std::string captured = drawtest::FreshDir() + "/demo_art.png";
+    ASSERT_TRUE(host::headless::CaptureFrame(captured));
+    const char* update = std::getenv("KORVANE_UPDATE_GOLDEN");
+    if (update && std::string(update) == "1") {
+        std::filesystem::copy_file(captured, reference, std::filesystem::copy_options::overwrite_existing);
+        GTEST_SKIP() << "wrote " << reference;
+    }
+    int rw = 0, rh = 0, cw = 0, ch = 0;
+    std::vector<uint8_t> expected = ReadRgb(reference, &rw, &rh);
+    std::vector<uint8_t> actual = ReadRgb(captured, &cw, &ch);
+    ASSERT_FALSE(expected.empty()) << "no reference at " << reference;
+    ASSERT_EQ(rw, cw);
+    ASSERT_EQ(rh, ch);
+    int differing = 0;
+    for (size_t i = 0; i + 2 < actual.size(); i += 3) {
+        differing += actual[i] != expected[i] || actual[i + 1] != expected[i + 1] || actual[i + 2] != expected[i + 2];
+    }
+    EXPECT_EQ(differing, 0) << "pixels differ from the reference; this frame is at " << captured;
+    gSpriteBank.Free();
+    UnloadGameData();
+    host::DestroyMainWindow();
+    host::Stop();
+}
+
+}  // namespace

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The real program on the headless device: every screen size, an unsupported
+# screen, and a second copy while the first runs.
+set -u
+korvane=$1
+data=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; else echo "ok: $1"; fi; }
+
+png_size() {  # width x height from the PNG header
+  local b
+  b=($(od -An -tu1 -j16 -N8 "$1"))
+  echo "$(( (b[0]<<24) + (b[1]<<16) + (b[2]<<8) + b[3] ))x$(( (b[4]<<24) + (b[5]<<16) + (b[6]<<8) + b[7] ))"
+}
+
+printf 'wait 1000\ncapture frame.png\nwait 4000\n' > "$work/capture.txt"
+for size in 240x320 320x240 480x640 640x480; do
+  out="$work/$size"
+  mkdir -p "$out"
+  "$korvane" --headless --data "$data" --screen "$size" --seconds 5 --script "$work/capture.txt" --capture-dir "$out" >"$out/log" 2>&1
+  code=$?
+  check "$size runs 5 virtual seconds and exits 0" "[ $code = 0 ]"
+  check "$size writes a frame of the device size" "[ -f '$out/frame.png' ] && [ \"\$(png_size '$out/frame.png')\" = $size ]"
+done
+
+# An unsupported screen ends the program at start, before any frame.
+mkdir -p "$work/480x480"
+"$korvane" --headless --data "$data" --screen 480x480 --seconds 5 --script "$work/capture.txt" --capture-dir "$work/480x480" >"$work/480x480/log" 2>&1
+code=$?
+check "480x480 exits 0" "[ $code = 0 ]"
+check "480x480 presents no frame" "[ ! -f '$work/480x480/frame.png' ]"
+
+# A second copy asks the first to raise its window and ends.
+mkdir -p "$work/config"
+printf 'wait-raise 20000\nwait 100\n' > "$work/first.txt"
+"$korvane" --headless --data "$data" --config "$work/config" --script "$work/first.txt" >"$work/first.log" 2>&1 &
+first=$!
+for _ in $(seq 100); do [ -S "$work/config/korvane.sock" ] && break; sleep 0.1; done
+"$korvane" --headless --data "$data" --config "$work/config" --seconds 1 >"$work/second.log" 2>&1
+code=$?
+check "a second copy exits 0" "[ $code = 0 ]"
+wait $first
+code=$?
+check "the first copy was asked to raise and exits 0" "[ $code = 0 ] && grep -q 'raise requested' '$work/first.log'"
+
+# Bad host options end the run with exit 2 and one line.
+"$korvane" --headless --screen big >"$work/bad.log" 2>&1
+code=$?
+check "a bad --screen exits 2" "[ $code = 2 ] && [ \$(wc -l < '$work/bad.log') = 1 ]"
+printf 'wait 10\njump 3 4\n' > "$work/bad.txt"
+"$korvane" --headless --data "$data" --script "$work/bad.txt" >"$work/badscript.log" 2>&1
+code=$?
+check "a bad script line exits 2 naming the line" "[ $code = 2 ] && grep -q ':2' '$work/badscript.log'"
+"$korvane" --headless --data "$data" --script "$work/missing.txt" >"$work/missing.log" 2>&1
+code=$?
+check "a missing script exits 2" "[ $code = 2 ]"
+
+exit $fail
