@@ -2,6 +2,7 @@
 // general library does for the same work and with a plain memory copy.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,10 @@
 #include "tools/datakit/spr_writer.h"
 
 namespace {
+
+// The machine may be shared: with --benchmark_repetitions the fastest run
+// is the figure least disturbed by others.
+double Fastest(const std::vector<double>& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
 
 constexpr int kW = 240;
 constexpr int kH = 320;
@@ -83,7 +88,7 @@ void BM_OpaqueBlit(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * kW * kH * 2);
 }
-BENCHMARK(BM_OpaqueBlit);
+BENCHMARK(BM_OpaqueBlit)->ComputeStatistics("min", Fastest);
 
 void BM_SdlBlit8To565(benchmark::State& state) {
     const Scene& s = TheScene();
@@ -113,7 +118,7 @@ void BM_SdlBlit8To565(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kW * kH * 2);
     ref.Release();
 }
-BENCHMARK(BM_SdlBlit8To565);
+BENCHMARK(BM_SdlBlit8To565)->ComputeStatistics("min", Fastest);
 
 void BM_Memcpy(benchmark::State& state) {
     const size_t bytes = static_cast<size_t>(state.range(0));
@@ -125,7 +130,7 @@ void BM_Memcpy(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));
 }
-BENCHMARK(BM_Memcpy)->Arg(kW * kH * 2)->Arg(kW * kH * 2 * 4);
+BENCHMARK(BM_Memcpy)->Arg(kW * kH * 2)->Arg(kW * kH * 2 * 4)->ComputeStatistics("min", Fastest);
 
 void BM_RleSprites200(benchmark::State& state) {
     const Scene& s = TheScene();
@@ -139,7 +144,7 @@ void BM_RleSprites200(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * 200);
 }
-BENCHMARK(BM_RleSprites200);
+BENCHMARK(BM_RleSprites200)->ComputeStatistics("min", Fastest);
 
 struct Screen {
     int width, height;
@@ -179,7 +184,7 @@ void BM_PresentFrame(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * written);
     StopDevice();
 }
-BENCHMARK(BM_PresentFrame)->DenseRange(0, 3);
+BENCHMARK(BM_PresentFrame)->DenseRange(0, 3)->ComputeStatistics("min", Fastest);
 
 // Only the game's part: the back buffer copied in the mode's layout to a
 // frame of the device's size.
@@ -202,6 +207,6 @@ void BM_CopyToScreen(benchmark::State& state) {
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(w) * h * 2);
 }
-BENCHMARK(BM_CopyToScreen)->DenseRange(0, 3);
+BENCHMARK(BM_CopyToScreen)->DenseRange(0, 3)->ComputeStatistics("min", Fastest);
 
 }  // namespace

@@ -112,4 +112,17 @@ void BM_OpenEntryPadded(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenEntryPadded)->Arg(0)->Arg(1);
 
+// The same lookup on the demo set as built, for scale.
+void BM_OpenEntryDemo(benchmark::State& state) {
+    SetPaths(Sets().demo);
+    LoadGameData();
+    DataEntry e;
+    for (auto _ : state) {
+        e.Open("missing.dat");
+        benchmark::DoNotOptimize(e);
+    }
+    UnloadGameData();
+}
+BENCHMARK(BM_OpenEntryDemo);
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/screen_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 ScreenWriterParams gScreenWriterParams;
@@ -65,6 +66,33 @@ void ForImageRows(int32_t x, int32_t y, const Image& image, RowFn&& fn) {
 
 void StoreScreen(uint8_t* at, uint16_t pixel) { std::memcpy(at, &pixel, sizeof pixel); }
 
+// The optimiser's vectoriser turns table look-ups into lane-by-lane inserts
+// that run slower than plain scalar code; the hot look-up loop stays scalar.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KORVANE_SCALAR_LOOP __attribute__((optimize("no-tree-vectorize")))
+#else
+#define KORVANE_SCALAR_LOOP
+#endif
+
+constexpr size_t kTableWorthPixels = 2048;
+
+// One row of palette look-ups, four pixels to two 32-bit stores.
+template <typename Entry>
+KORVANE_SCALAR_LOOP void LookUpRow(const uint8_t* __restrict src, uint16_t* __restrict dst, int32_t n,
+                                   const Entry* __restrict table) {
+    static_assert(std::endian::native == std::endian::little);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        uint32_t a = static_cast<uint16_t>(table[src[i]]) |
+                     static_cast<uint32_t>(static_cast<uint16_t>(table[src[i + 1]])) << 16;
+        uint32_t b = static_cast<uint16_t>(table[src[i + 2]]) |
+                     static_cast<uint32_t>(static_cast<uint16_t>(table[src[i + 3]])) << 16;
+        std::memcpy(dst + i, &a, 4);
+        std::memcpy(dst + i + 2, &b, 4);
+    }
+    for (; i < n; ++i) dst[i] = static_cast<uint16_t>(table[src[i]]);
+}
+
 }  // namespace
 
 void SetBlitTarget(const BlitTarget& target) {
@@ -110,31 +138,20 @@ void BlitImage8(int32_t x, int32_t y, const Image& image, const Palette* palette
             std::memcpy(Row8(dy) + dx, src, static_cast<size_t>(n));
         });
     } else if (Target16() && palette) {
-        // The colours as 16-bit pixels once per call; eight pixels are read
-        // and written at a time, so a store never makes the source reload.
-        uint16_t table[256];
-        for (int i = 0; i < 256; ++i) table[i] = static_cast<uint16_t>(palette->colours[static_cast<size_t>(i)]);
-        ForImageRows(x, y, image, [&table](int32_t dx, int32_t dy, const uint8_t* src, size_t, int32_t n) {
-            uint8_t* dst = reinterpret_cast<uint8_t*>(Row16(dy) + dx);
-            int32_t i = 0;
-            for (; i + 8 <= n; i += 8) {
-                uint64_t s;
-                std::memcpy(&s, src + i, 8);
-                uint64_t lo = static_cast<uint64_t>(table[s & 255]) | static_cast<uint64_t>(table[(s >> 8) & 255]) << 16 |
-                              static_cast<uint64_t>(table[(s >> 16) & 255]) << 32 |
-                              static_cast<uint64_t>(table[(s >> 24) & 255]) << 48;
-                uint64_t hi = static_cast<uint64_t>(table[(s >> 32) & 255]) |
-                              static_cast<uint64_t>(table[(s >> 40) & 255]) << 16 |
-                              static_cast<uint64_t>(table[(s >> 48) & 255]) << 32 |
-                              static_cast<uint64_t>(table[s >> 56]) << 48;
-                std::memcpy(dst + 2 * i, &lo, 8);
-                std::memcpy(dst + 2 * i + 8, &hi, 8);
-            }
-            for (; i < n; ++i) {
-                uint16_t p = table[src[i]];
-                std::memcpy(dst + 2 * i, &p, 2);
-            }
-        });
+        // A big picture pays for a 16-bit copy of the colours; a small one
+        // reads the palette itself.
+        if (image.PixelCount() >= kTableWorthPixels) {
+            uint16_t table[256];
+            for (size_t i = 0; i < 256; ++i) table[i] = static_cast<uint16_t>(palette->colours[i]);
+            ForImageRows(x, y, image, [&table](int32_t dx, int32_t dy, const uint8_t* src, size_t, int32_t n) {
+                LookUpRow(src, Row16(dy) + dx, n, table);
+            });
+        } else {
+            const uint32_t* colours = palette->colours.data();
+            ForImageRows(x, y, image, [colours](int32_t dx, int32_t dy, const uint8_t* src, size_t, int32_t n) {
+                LookUpRow(src, Row16(dy) + dx, n, colours);
+            });
+        }
     }
 }
 
@@ -179,7 +196,7 @@ void DrawRleSprite(int32_t x, int32_t y, RleSprite frame, const Palette* palette
     if (P().screenMode != 1 && P().screenMode != 2) return;
     if (!Target16() || !P().targetPixels || !palette || frame.size() < 2) return;
     const uint32_t* colours = palette->colours.data();
-    const int64_t W = P().targetWidth;
+    const uint64_t W = static_cast<uint64_t>(std::max(P().targetWidth, 0));
     const int64_t H = P().targetHeight;
     const uint8_t* code = frame.data();
     const size_t n = frame.size();
@@ -192,12 +209,11 @@ void DrawRleSprite(int32_t x, int32_t y, RleSprite frame, const Palette* palette
             while (i < n && code[i] < 0xFE) ++i;
         } else {
             uint16_t* dst = Row16(static_cast<int32_t>(row));
-            while (i < n) {
+            for (; i < n; ++i, ++col) {
                 uint8_t c = code[i];
                 if (c >= 0xFE) break;
-                if (c != 0 && col >= 0 && col < W) dst[col] = static_cast<uint16_t>(colours[c]);
-                ++col;
-                ++i;
+                // One unsigned test covers both edges: a negative column wraps.
+                if (c != 0 && static_cast<uint64_t>(col) < W) dst[col] = static_cast<uint16_t>(colours[c]);
             }
         }
         if (i >= n || code[i] == 0xFF) return;

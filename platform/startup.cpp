@@ -9,8 +9,10 @@
 #include "battleui/screen_state.h"
 #include "platform/data_entry.h"
 #include "platform/game_data.h"
+#include "platform/pack_file.h"
 #include "platform/random.h"
 #include "platform/sound.h"
+#include "platform/sprite_bank.h"
 #include "platform/timers.h"
 #include "shell/start_menu.h"
 
@@ -187,10 +189,15 @@ void ConstructGlobals() {
     ComputeProjectionConstants();
     gPsiAttackItem.Clear();
     gMeleeItem.Clear();
+    gSaveFile.Init();
+    gSpriteBank.Init();
     gDataEntry.Reset();
 }
 
+// The reverse of the start-up order: the bases object has nothing to free yet.
 void DestroyGlobals() {
+    gSpriteBank.Free();
+    gSaveFile.Destroy();
     gGame.Destroy();
     gBattleControls.Destroy();
 }

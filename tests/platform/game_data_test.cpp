@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -13,6 +14,7 @@
 #include "battle/item_type.h"
 #include "platform/startup.h"
 #include "platform/surface.h"
+#include "tools/datakit/archive_file.h"
 #include "tools/datakit/archive_writer.h"
 #include "tools/datakit/demo_texts.h"
 #include "tools/datakit/text_writer.h"
@@ -195,10 +197,21 @@ TEST_F(GameDataTest, DemoSetLoadsItsTextsAndItemTypes) {
     EXPECT_EQ(Name(gFirstNames[87]), texts[317]);
     EXPECT_EQ(Name(gLastNames[70]), texts[388]);
 
-    const auto items = datakit::DemoItemTypes();
-    ASSERT_EQ(gGame.itemTypeCount, items.size());
-    EXPECT_STREQ(gGame.itemTypes[1]->name.data(), items[1].name.c_str());
-    EXPECT_EQ(gGame.itemTypes[1]->itemNumber, items[1].itemNumber);
+    // The item types are the records of the demo's "objects.dat", in order.
+    Bytes main;
+    ASSERT_TRUE(datakit::ReadFileBytes(std::string(KORVANE_DEMO_DIR) + "/main.dat", &main));
+    datakit::Listing listing;
+    std::string error;
+    ASSERT_TRUE(datakit::ReadListing(main, &listing, &error)) << error;
+    const auto objects = std::find_if(listing.entries.begin(), listing.entries.end(),
+                                      [](const datakit::Listing::Entry& e) { return e.name == "objects.dat"; });
+    ASSERT_NE(objects, listing.entries.end());
+    const size_t count = objects->size / 208;
+    ASSERT_GT(count, 0u);
+    ASSERT_EQ(gGame.itemTypeCount, std::min<size_t>(count, kMaxItemTypes));
+    for (size_t k = 0; k < gGame.itemTypeCount; ++k) {
+        ASSERT_EQ(std::memcmp(gGame.itemTypes[k], &main[objects->offset + 208 * k], 208), 0) << k;
+    }
 }
 
 }  // namespace

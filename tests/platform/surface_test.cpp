@@ -87,6 +87,28 @@ TEST(ScreenWriter, ClippingAtEveryEdge) {
     }
 }
 
+// Big pictures go through a 16-bit copy of the palette: the same pixels.
+TEST(ScreenWriter, LargeImagesFollowTheSameRules) {
+    const int w = 101, h = 60;
+    std::vector<uint8_t> image = {static_cast<uint8_t>(w), 0, static_cast<uint8_t>(h), 0};
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) image.push_back(static_cast<uint8_t>((r * 7 + c * 3) & 255));
+    const Palette pal = IndexPalette();
+    for (auto [x, y] : {std::pair{-7, 300}, {150, -20}, {0, 0}, {-100, 5}}) {
+        SCOPED_TRACE(testing::Message() << x << "," << y);
+        Canvas c;
+        c.s.DrawImage(x, y, View(image), &pal);
+        for (int sy = 0; sy < 320; ++sy) {
+            for (int sx = 0; sx < 240; ++sx) {
+                int col = sx - x, row = sy - y;
+                bool inside = col >= 0 && col < w && row >= 0 && row < h;
+                uint16_t expected = inside ? static_cast<uint16_t>(0xA000 | ((row * 7 + col * 3) & 255)) : kBackground;
+                ASSERT_EQ(c.At(sx, sy), expected) << sx << "," << sy;
+            }
+        }
+    }
+}
+
 TEST(ScreenWriter, RectanglesOfNegativeSizeDrawNothing) {
     Canvas c;
     c.s.FillRectRgb(10, 10, -5, 20, 255, 255, 255);

@@ -11,6 +11,7 @@ DemoSet BuildDemoSet() {
     AddDemoItems(set);
     AddDemoArt(set);
     AddDemoSound(set);
+    AddDemoUnits(set);
     return set;
 }
 

@@ -12,10 +12,11 @@ struct DemoSet {
     ArchiveWriter main;   // everything else
 };
 
-void AddDemoTexts(DemoSet& set);   // texts.dat, objects.dat
+void AddDemoTexts(DemoSet& set);   // texts.dat
 void AddDemoItems(DemoSet& set);   // objects.dat (the full table), loftemps.dat, the tile sets' .mc1
 void AddDemoArt(DemoSet& set);     // palettes, pictures, sprite sets, font, fontsize.dat
 void AddDemoSound(DemoSet& set);   // sound effects and music
+void AddDemoUnits(DemoSet& set);   // unitloft.dat, the unit sprite sets
 
 DemoSet BuildDemoSet();
 bool WriteDemoSet(const std::string& dir);

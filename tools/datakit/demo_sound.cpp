@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -254,15 +255,27 @@ Bytes BuildTune(const Tune& tune, uint32_t seed) {
 
 }  // namespace
 
+namespace {
+
+// Numbered entry names ("tact7.wav"), without string concatenation, which
+// GCC 12's optimiser misreads as an overlapping copy.
+std::string NumberedName(const char* prefix, size_t n, const char* suffix) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%s%zu%s", prefix, n, suffix);
+    return name;
+}
+
+}  // namespace
+
 void AddDemoSound(DemoSet& set) {
     for (size_t i = 0; i < kTactRecipes.size(); ++i) {
-        set.main.Add("tact" + std::to_string(i) + ".wav", BuildWav(Synthesize(kTactRecipes[i], static_cast<uint32_t>(i))));
+        set.main.Add(NumberedName("tact", i, ".wav"), BuildWav(Synthesize(kTactRecipes[i], static_cast<uint32_t>(i))));
     }
     for (size_t i = 0; i < kEndingRecipes.size(); ++i) {
-        set.main.Add("z" + std::to_string(i) + ".wav", BuildWav(Synthesize(kEndingRecipes[i], static_cast<uint32_t>(100 + i))));
+        set.main.Add(NumberedName("z", i, ".wav"), BuildWav(Synthesize(kEndingRecipes[i], static_cast<uint32_t>(100 + i))));
     }
     for (size_t i = 0; i < kTunes.size(); ++i) {
-        set.main.Add("back" + std::to_string(i) + ".it", BuildTune(kTunes[i], static_cast<uint32_t>(200 + i)));
+        set.main.Add(NumberedName("back", i, ".it"), BuildTune(kTunes[i], static_cast<uint32_t>(200 + i)));
     }
 }
 

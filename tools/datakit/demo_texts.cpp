@@ -751,62 +751,8 @@ std::vector<std::string> DemoTexts() {
     return texts;
 }
 
-std::vector<ItemTypeRecord> DemoItemTypes() {
-    std::vector<ItemTypeRecord> items(5);
-
-    // Type 0 fills the extra cells of a large item and weighs nothing.
-    items[0].name.assign(1, '-');
-    items[0].weight = 0;
-
-    ItemTypeRecord& carbine = items[1];
-    carbine.name = std::string("Carbine");
-    carbine.picture = 1;
-    carbine.weight = 6;
-    carbine.width = 1;
-    carbine.height = 3;
-    carbine.acceptedClips = {2, 0, 0};
-    carbine.roundsPerClip = 20;
-    carbine.accuracy = {35, 60, 90};
-    carbine.timeCost = {35, 25, 50};
-    carbine.power = 30;
-    carbine.price = 20000;
-    carbine.storageSize = 2;
-    carbine.itemNumber = 1;
-
-    ItemTypeRecord& clip = items[2];
-    clip.name = std::string("Carbine clip");
-    clip.itemKind = 1;
-    clip.picture = 2;
-    clip.weight = 2;
-    clip.roundsPerClip = 20;
-    clip.power = 30;
-    clip.price = 300;
-    clip.itemNumber = 2;
-
-    ItemTypeRecord& grenade = items[3];
-    grenade.name = std::string("Frag grenade");
-    grenade.picture = 3;
-    grenade.weight = 3;
-    grenade.power = 50;
-    grenade.damageClass = 1;
-    grenade.category = 3;
-    grenade.price = 300;
-    grenade.itemNumber = 17;
-
-    ItemTypeRecord& medkit = items[4];
-    medkit.name = std::string("Field medkit");
-    medkit.picture = 4;
-    medkit.weight = 3;
-    medkit.width = 2;
-    medkit.price = 2000;
-    medkit.itemNumber = 21;
-
-    return items;
-}
-
 void AddDemoTexts(DemoSet& set) {
     set.lang.Add("texts.dat", BuildTextsDat(DemoTexts()));
-    set.main.Add("objects.dat", BuildObjectsDat(DemoItemTypes()));
 }
 
 }  // namespace datakit

@@ -19,7 +19,7 @@ void Put32(Bytes& out, uint32_t v) {
 }
 
 void PutTag(Bytes& out, std::string_view tag) {
-    out.insert(out.end(), tag.begin(), tag.end());
+    for (char c : tag) out.push_back(static_cast<uint8_t>(c));
 }
 
 }  // namespace
