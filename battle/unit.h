@@ -114,7 +114,7 @@ struct Unit {
     uint16_t strength = 0;
     uint16_t maxEnergy = 0;
     uint8_t baseSlot = 0;
-    uint8_t craft = kCraftNone;           // craft index; kCraftNone, kCraftHospital
+    uint8_t craft = 0;                    // craft index; kCraftNone, kCraftHospital
     uint16_t missions = 0;
     std::array<char, kUnitNameBytes> name{};
     uint8_t rank = 0;                     // soldier rank, or alien rank (2 ordinary)
