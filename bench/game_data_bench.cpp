@@ -73,8 +73,9 @@ const BenchSets& Sets() {
     return sets;
 }
 
-void BM_LoadGameDataDemo(benchmark::State& state) {
-    SetPaths(Sets().demo);
+// The whole start-up load of one archive pair.
+void BM_LoadGameData(benchmark::State& state, std::string BenchSets::*archives) {
+    SetPaths(Sets().*archives);
     int32_t entries = 0;
     for (auto _ : state) {
         LoadGameData();
@@ -83,19 +84,8 @@ void BM_LoadGameDataDemo(benchmark::State& state) {
     }
     state.counters["entries"] = entries;
 }
-BENCHMARK(BM_LoadGameDataDemo)->Unit(benchmark::kMicrosecond);
-
-void BM_LoadGameDataPadded(benchmark::State& state) {
-    SetPaths(Sets().padded);
-    int32_t entries = 0;
-    for (auto _ : state) {
-        LoadGameData();
-        entries = gArchiveCounts[0] + gArchiveCounts[1];
-        UnloadGameData();
-    }
-    state.counters["entries"] = entries;
-}
-BENCHMARK(BM_LoadGameDataPadded)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LoadGameData, Demo, &BenchSets::demo)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_LoadGameData, Padded, &BenchSets::padded)->Unit(benchmark::kMicrosecond);
 
 // One lookup: arg 0 a name at the end of "main.dat" (4000 records walked),
 // arg 1 a name in neither archive (the same walk).

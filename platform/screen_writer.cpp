@@ -75,18 +75,24 @@ void StoreScreen(uint8_t* at, uint16_t pixel) { std::memcpy(at, &pixel, sizeof p
 #endif
 
 constexpr size_t kTableWorthPixels = 2048;
+// Back-buffer rows per band on a turned screen: 32 bytes of each screen row.
+constexpr int32_t kTurnedBand = 16;
 
-// One row of palette look-ups, four pixels to two 32-bit stores.
+// One row of palette look-ups: four source bytes in one load, two pixels in
+// each store. Taking the source a word at a time keeps its loads clear of
+// the stores just made, wherever the two buffers lie.
 template <typename Entry>
 KORVANE_SCALAR_LOOP void LookUpRow(const uint8_t* __restrict src, uint16_t* __restrict dst, int32_t n,
                                    const Entry* __restrict table) {
     static_assert(std::endian::native == std::endian::little);
     int32_t i = 0;
     for (; i + 4 <= n; i += 4) {
-        uint32_t a = static_cast<uint16_t>(table[src[i]]) |
-                     static_cast<uint32_t>(static_cast<uint16_t>(table[src[i + 1]])) << 16;
-        uint32_t b = static_cast<uint16_t>(table[src[i + 2]]) |
-                     static_cast<uint32_t>(static_cast<uint16_t>(table[src[i + 3]])) << 16;
+        uint32_t v;
+        std::memcpy(&v, src + i, 4);
+        uint32_t a = static_cast<uint16_t>(table[v & 255]) |
+                     static_cast<uint32_t>(static_cast<uint16_t>(table[(v >> 8) & 255])) << 16;
+        uint32_t b = static_cast<uint16_t>(table[(v >> 16) & 255]) |
+                     static_cast<uint32_t>(static_cast<uint16_t>(table[v >> 24])) << 16;
         std::memcpy(dst + i, &a, 4);
         std::memcpy(dst + i + 2, &b, 4);
     }
@@ -285,16 +291,20 @@ void CopyToScreen() {
     const ptrdiff_t xp = P().screenXPitch;
     const ptrdiff_t yp = P().screenYPitch;
     uint8_t* base = P().screenPointer;
-    for (int32_t by = 0; by < h; ++by) {
-        const uint16_t* src = Row16(by);
-        uint8_t* out = base + by * yp;
-        if (xp == 2) {
-            std::memcpy(out, src, static_cast<size_t>(w) * 2);
-            continue;
-        }
+    if (xp == 2) {
+        for (int32_t by = 0; by < h; ++by) std::memcpy(base + by * yp, Row16(by), static_cast<size_t>(w) * 2);
+        return;
+    }
+    // A turned screen: back-buffer rows run down the screen's columns.
+    // Bands of rows make the writes land side by side on each screen row.
+    for (int32_t band = 0; band < h; band += kTurnedBand) {
+        const int32_t end = std::min(h, band + kTurnedBand);
         for (int32_t bx = 0; bx < w; ++bx) {
-            StoreScreen(out, src[bx]);
-            out += xp;
+            uint8_t* out = base + bx * xp + band * yp;
+            for (int32_t by = band; by < end; ++by) {
+                StoreScreen(out, Row16(by)[bx]);
+                out += yp;
+            }
         }
     }
 }
@@ -306,27 +316,32 @@ void CopyToScreenDoubled() {
     const ptrdiff_t xp = P().screenXPitch;
     const ptrdiff_t yp = P().screenYPitch;
     uint8_t* base = P().screenPointer;
-    for (int32_t by = 0; by < h; ++by) {
-        const uint16_t* src = Row16(by);
-        uint8_t* out = base + 2 * by * yp;
-        if (xp == 2) {
-            // A screen row is contiguous: double the pixels once, write the
-            // row twice.
-            uint8_t* second = out + yp;
+    if (xp == 2) {
+        // A screen row is contiguous: double the pixels once, write the row
+        // twice.
+        for (int32_t by = 0; by < h; ++by) {
+            const uint16_t* src = Row16(by);
+            uint8_t* out = base + 2 * by * yp;
             for (int32_t bx = 0; bx < w; ++bx) {
                 uint32_t pair = static_cast<uint32_t>(src[bx]) * 0x10001u;
                 std::memcpy(out + 4 * bx, &pair, 4);
             }
-            std::memmove(second, out, static_cast<size_t>(w) * 4);
-            continue;
+            std::memmove(out + yp, out, static_cast<size_t>(w) * 4);
         }
+        return;
+    }
+    for (int32_t band = 0; band < h; band += kTurnedBand) {
+        const int32_t end = std::min(h, band + kTurnedBand);
         for (int32_t bx = 0; bx < w; ++bx) {
-            uint16_t p = src[bx];
-            StoreScreen(out, p);
-            StoreScreen(out + xp, p);
-            StoreScreen(out + yp, p);
-            StoreScreen(out + xp + yp, p);
-            out += 2 * xp;
+            uint8_t* out = base + 2 * bx * xp + 2 * band * yp;
+            for (int32_t by = band; by < end; ++by) {
+                uint16_t p = Row16(by)[bx];
+                StoreScreen(out, p);
+                StoreScreen(out + xp, p);
+                StoreScreen(out + yp, p);
+                StoreScreen(out + xp + yp, p);
+                out += 2 * yp;
+            }
         }
     }
 }

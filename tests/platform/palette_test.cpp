@@ -2,6 +2,11 @@
 // the gamma correction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
+#include <string>
+#include <tuple>
+
 #include "battle/game_object.h"
 #include "platform/palette.h"
 #include "tests/platform/draw_fixture.h"
@@ -154,6 +159,49 @@ TEST(LoadBattlePalettes, ASecondCallCorrectsOnlyTheSlotsItDidNotReload) {
     EXPECT_EQ(gPalettes[19].colours, level1.colours);
     EXPECT_EQ(gPalettes[40].colours[0], Fields565(22, 0, 0));   // 25 / 1.1
     EXPECT_EQ(gPalettes[1].colours[0], Fields565(25, 0, 0));
+}
+
+const datakit::Bytes* FindEntry(const datakit::ArchiveWriter& archive, const std::string& name) {
+    for (const auto& e : archive.entries) {
+        if (e.name == name) return &e.bytes;
+    }
+    return nullptr;
+}
+
+TEST(DemoArt, EveryPaletteTheGameLoadsByName) {
+    datakit::DemoSet set;
+    datakit::AddDemoArt(set);
+    for (const char* name :
+         {"all_btn.pal", "badend.pal", "base.pal", "baseat.pal", "baseinfo.pal", "bbuild.pal", "buy_sell.pal",
+          "cic.pal", "earth100.pal", "earth_n.pal", "endmiss.pal", "enemystp.pal", "fade.pal", "funding.pal",
+          "goodend.pal", "manuf.pal", "mapbits.pal", "menu.pal", "plane.pal", "psi.pal", "radar.pal",
+          "research.pal", "river.pal", "scanner.pal", "soldier.pal", "startg.pal", "tactical.pal", "titles.pal",
+          "transfer.pal", "twonone.pal", "zavflash.pal", "zavs.pal"}) {
+        SCOPED_TRACE(name);
+        const datakit::Bytes* bytes = FindEntry(set.main, name);
+        ASSERT_NE(bytes, nullptr);
+        EXPECT_EQ(bytes->size(), 768u);
+    }
+    // The light levels need bright colours and dark ones to show.
+    const datakit::Bytes& tactical = *FindEntry(set.main, "tactical.pal");
+    int brightest = 0, darkest = 255 * 3;
+    for (size_t i = 3; i < 768; i += 3) {
+        int sum = tactical[i] + tactical[i + 1] + tactical[i + 2];
+        brightest = std::max(brightest, sum);
+        darkest = std::min(darkest, sum);
+    }
+    EXPECT_GE(brightest, 600);
+    EXPECT_LE(darkest, 60);
+    // The scanner's nine cycled entries are nine different colours.
+    const datakit::Bytes& scanner = *FindEntry(set.main, "scanner.pal");
+    std::set<std::tuple<int, int, int>> cycled;
+    for (int i : {28, 14, 15, 16, 18, 19, 20, 22, 24}) {
+        cycled.insert({scanner[3 * i], scanner[3 * i + 1], scanner[3 * i + 2]});
+    }
+    EXPECT_EQ(cycled.size(), 9u);
+    for (const char* name : {"font.spr", "fontsize.dat", "startg.pad", "enemystp.pad", "endmiss.pad"}) {
+        EXPECT_NE(FindEntry(set.main, name), nullptr) << name;
+    }
 }
 
 }  // namespace

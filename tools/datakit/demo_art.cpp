@@ -112,10 +112,17 @@ void AddPalettes(ArchiveWriter& out) {
 Bitmap8 StartMenuBackground() {
     Bitmap8 b(240, 320, Shade(kBlue, 1));
     for (int band = 0; band < 8; ++band) b.FillRect(0, 200 + band * 15, 240, 15, Shade(kBlue, 2 + band));
+    uint32_t seed = 12345;
+    for (int i = 0; i < 60; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        int x = static_cast<int>((seed >> 8) % 240);
+        seed = seed * 1103515245u + 12345u;
+        int y = static_cast<int>((seed >> 8) % 190);
+        b.Set(x, y, i % 3 == 0 ? 15 : 10);
+    }
     b.FillCircle(170, 90, 48, Shade(kSky, 6));
     b.FillCircle(160, 80, 40, Shade(kSky, 9));
     b.FillRect(0, 290, 240, 30, Shade(kTeal, 4));
-    for (int i = 0; i < 40; ++i) b.Set((i * 97) % 240, (i * 53) % 180, 15);
     b.Line(0, 289, 239, 289, Shade(kCyan, 12));
     return b;
 }
