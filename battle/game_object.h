@@ -286,6 +286,13 @@ struct GameObject {
     // made.
     Tile* TileAt(int32_t x, int32_t y, int32_t level) const;
     Unit* CreateUnit(uint8_t baseSlot);   // a recruit of the base; null when the table is full
+    bool IsInsideMap(int32_t x, int32_t y, int32_t level) const;
+    void LoadBattleSpriteSets();
+    void GenerateBattlefield();
+    // The fix-ups of the second craft type's tile parts; a battle loaded
+    // from a save keeps the walls its tiles were saved with.
+    void PatchCraftTileParts(bool loadedFromSave);
+    void Impact(int32_t x, int32_t y, int32_t level, int32_t hitKind, ItemType* ammunitionType);
 };
 
 extern GameObject gGame;

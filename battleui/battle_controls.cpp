@@ -27,6 +27,11 @@ void BattleControls::OnKeyCUp() {}
 void BattleControls::OnKeyStartDown() {}
 void BattleControls::OnKeyStartUp() {}
 
+// The buttons come with the battle screens; until then there are none to
+// build or free.
+void BuildBattleButtons() {}
+void FreeBattleButtons() {}
+
 // Timer 50003: key repeat, pen scrolling and the long press in a battle, the
 // strategic tick while the strategic mode is up. Both come with their screens.
 void GameObject::TickBattleInput() {}

@@ -32,3 +32,8 @@ struct BattleControls {
 };
 
 extern BattleControls gBattleControls;
+
+// Builds every battle button from its template, at every battle start.
+void BuildBattleButtons();
+// Frees the battle buttons' pictures and the launch button.
+void FreeBattleButtons();

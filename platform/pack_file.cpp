@@ -124,18 +124,10 @@ bool PackFile::Open(const char* path, int32_t openMode, int32_t slotCount) {
     return true;
 }
 
+// Destroy, after the bytes still waiting in the buffer have gone out.
 void PackFile::Close() {
-    if (mode != kPackFileClosed) {
-        Flush();
-        host::FileClose(file);
-        file = nullptr;
-        directory.reset();
-        mode = kPackFileClosed;
-    }
-    buffer.reset();
-    found = 0;
-    entryOpen = 0;
-    entryBegun = 0;
+    Flush();
+    Destroy();
 }
 
 bool PackFile::BeginEntry(const char* name) {

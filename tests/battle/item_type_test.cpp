@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -15,6 +14,7 @@
 #include "platform/byte_reader.h"
 #include "platform/game_data.h"
 #include "platform/startup.h"
+#include "tests/platform/draw_fixture.h"
 #include "tools/datakit/demo.h"
 #include "tools/datakit/demo_items.h"
 #include "tools/datakit/item_type_writer.h"
@@ -136,20 +136,7 @@ protected:
     void TearDown() override { UnloadGameData(); }
 
     // Writes the archives to a fresh folder and loads the game data.
-    void Load(const datakit::DemoSet& set) {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("korvane_items_" + std::string(info->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        std::string paths[2] = {(dir / "lang.dat").string(), (dir / "main.dat").string()};
-        ASSERT_TRUE(set.lang.WriteFile(paths[0]));
-        ASSERT_TRUE(set.main.WriteFile(paths[1]));
-        for (size_t k = 0; k < 2; ++k) {
-            ASSERT_LT(paths[k].size(), gArchivePaths[k].size());
-            std::memcpy(gArchivePaths[k].data(), paths[k].c_str(), paths[k].size() + 1);
-        }
-        LoadGameData();
-    }
+    static void Load(const datakit::DemoSet& set) { drawtest::LoadArchives(set); }
     void LoadObjects(const datakit::Bytes& objects) {
         datakit::DemoSet set;
         set.main.Add("objects.dat", objects);

@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
 
@@ -19,6 +17,7 @@
 #include "platform/game_data.h"
 #include "platform/sprite_bank.h"
 #include "platform/startup.h"
+#include "tests/platform/draw_fixture.h"
 #include "tools/datakit/demo.h"
 #include "tools/datakit/demo_items.h"
 
@@ -44,7 +43,7 @@ protected:
         Bytes torn = BuildLoftemps(DemoLoftTemplates());
         torn.resize(torn.size() + 11, 0xFF);   // five rows and a byte of a ninth template
         set.main.Add("torn.dat", torn);
-        WriteAndLoad(set);
+        drawtest::LoadArchives(set);
         gSpriteBank.Reset();
         ASSERT_TRUE(gSpriteBank.LoadSet("jungle"));
         ASSERT_TRUE(gSpriteBank.LoadSet("plane"));
@@ -57,21 +56,6 @@ protected:
         gLoftTemplates.Free();
         gSpriteBank.Free();
         UnloadGameData();
-    }
-
-    static void WriteAndLoad(const DemoSet& set) {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("korvane_tiles_" + std::string(info->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-        std::string paths[2] = {(dir / "lang.dat").string(), (dir / "main.dat").string()};
-        ASSERT_TRUE(set.lang.WriteFile(paths[0]));
-        ASSERT_TRUE(set.main.WriteFile(paths[1]));
-        for (size_t k = 0; k < 2; ++k) {
-            ASSERT_LT(paths[k].size(), gArchivePaths[k].size());
-            std::memcpy(gArchivePaths[k].data(), paths[k].c_str(), paths[k].size() + 1);
-        }
-        LoadGameData();
     }
 
     // Part i of the second demo set ("plane"), by its global number.

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/game_data.h"
@@ -15,10 +16,14 @@
 
 namespace drawtest {
 
+// One folder per test and build: the same test of another build may run at
+// the same moment.
 inline std::string FreshDir() {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
+    const size_t build = std::hash<std::string>{}(KORVANE_DEMO_DIR);
     std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
-                                ("korvane_draw_" + std::string(info->test_suite_name()) + "_" + info->name());
+                                ("korvane_draw_" + std::string(info->test_suite_name()) + "_" + info->name() + "_" +
+                                 std::to_string(build));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();

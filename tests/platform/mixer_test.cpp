@@ -126,11 +126,16 @@ TEST_F(Mixer, EveryDemoSongIsAudible) {
         SCOPED_TRACE(n);
         const std::string out = OutFile("back" + std::to_string(n));
         setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-        OpenMode("z", n);
-        ASSERT_NE(gSong, 0);
-        RealSleep(120);
-        FreeSound();   // closes the device, and so the file
-        std::vector<int16_t> mix = ReadMix(out);
+        std::vector<int16_t> mix;
+        // The audio thread runs on the real clock: on a loaded machine it
+        // may have mixed next to nothing yet, so it gets longer until it has.
+        for (int ms = 120; mix.size() <= 2048u && ms <= 3840; ms *= 2) {
+            OpenMode("z", n);
+            ASSERT_NE(gSong, 0);
+            RealSleep(ms);
+            FreeSound();   // closes the device, and so the file
+            mix = ReadMix(out);
+        }
         EXPECT_GT(mix.size(), 2048u);
         EXPECT_GT(NonZero(mix), static_cast<int>(mix.size() / 4));
     }
@@ -141,34 +146,57 @@ TEST_F(Mixer, FocusSilencesTheSongAndMusicOffKeepsItSilent) {
     StartHost("disk", out);
     UseDemoArchives();
     ConstructGlobals();
-    OpenMode("tact", 1);
-    ASSERT_NE(gSong, 0);
     host::Message lost, gained;
     lost.type = host::MessageType::kFocusLost;
     gained.type = host::MessageType::kFocusGained;
-    RealSleep(120);           // playing
-    MainWindowProc(lost);
-    RealSleep(120);           // paused
-    MainWindowProc(gained);
-    RealSleep(120);           // playing again
-    gGame.musicoff = 1;
-    MainWindowProc(lost);
-    MainWindowProc(gained);
-    RealSleep(120);           // still paused
-    FreeSound();
+    // Sound, a silence, sound again, and silence to the end, each part ms
+    // long on the real clock; the mix as the disk driver wrote it.
+    auto play = [&](int ms) {
+        gGame.musicoff = 0;
+        OpenMode("tact", 1);
+        EXPECT_NE(gSong, 0);
+        RealSleep(ms);            // playing
+        MainWindowProc(lost);
+        RealSleep(ms);            // paused
+        MainWindowProc(gained);
+        RealSleep(ms);            // playing again
+        gGame.musicoff = 1;
+        MainWindowProc(lost);
+        MainWindowProc(gained);
+        RealSleep(ms);            // still paused
+        FreeSound();
+        return ReadMix(out);
+    };
+    // The runs of silence of at least 40 ms (both channels).
+    auto silencesIn = [](const std::vector<int16_t>& mix) {
+        const size_t minRun = 2 * 22050 / 25;
+        std::vector<std::pair<size_t, size_t>> silences;
+        for (size_t i = 0; i < mix.size();) {
+            size_t j = i;
+            while (j < mix.size() && mix[j] == 0) ++j;
+            if (j - i >= minRun) silences.push_back({i, j});
+            i = j + 1;
+        }
+        return silences;
+    };
+    auto shows = [&](const std::vector<int16_t>& mix) {
+        const auto silences = silencesIn(mix);
+        if (silences.size() < 2) return false;
+        const auto& pause = silences[silences.size() - 2];
+        const auto& tail = silences.back();
+        return NonZero(mix, 0, pause.first) > 0 && NonZero(mix, pause.second, tail.first) > 0 &&
+               tail.second == mix.size();
+    };
+    // A loaded machine may starve the audio thread for a whole part: then
+    // the parts get longer. A pause that does not silence fails them all.
+    std::vector<int16_t> mix;
+    for (int ms = 120; ms <= 1080; ms *= 3) {
+        mix = play(ms);
+        if (shows(mix)) break;
+    }
     DestroyGlobals();
 
-    // Find the runs of silence of at least 40 ms (both channels).
-    std::vector<int16_t> mix = ReadMix(out);
-    const size_t minRun = 2 * 22050 / 25;
-    std::vector<std::pair<size_t, size_t>> silences;
-    for (size_t i = 0; i < mix.size();) {
-        size_t j = i;
-        while (j < mix.size() && mix[j] == 0) ++j;
-        if (j - i >= minRun) silences.push_back({i, j});
-        i = j + 1;
-    }
-    // Sound, a silence, sound again, and silence to the end.
+    const auto silences = silencesIn(mix);
     ASSERT_GE(silences.size(), 2u);
     const auto& pause = silences[silences.size() - 2];
     const auto& tail = silences.back();

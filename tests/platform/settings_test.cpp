@@ -122,8 +122,8 @@ TEST_F(SettingsTest, TruncatedOrGarbledFileReadsAsDefaults) {
     ReadSettings();
     EXPECT_EQ(gGame.gamespeed, 1);
     EXPECT_EQ(gGame.gamma, 2);
-    EXPECT_GE(gGame.soundvolume, 1);
-    EXPECT_LE(gGame.soundvolume, 5);
+    // The last line lost its end: it is not taken.
+    EXPECT_EQ(gGame.soundvolume, 5);
 }
 
 }  // namespace

@@ -12,6 +12,8 @@ DemoSet BuildDemoSet() {
     AddDemoArt(set);
     AddDemoSound(set);
     AddDemoUnits(set);
+    AddDemoMaps(set);
+    AddDemoBattle(set);
     return set;
 }
 

@@ -17,6 +17,8 @@ void AddDemoItems(DemoSet& set);   // objects.dat (the full table), loftemps.dat
 void AddDemoArt(DemoSet& set);     // palettes, pictures, sprite sets, font, fontsize.dat
 void AddDemoSound(DemoSet& set);   // sound effects and music
 void AddDemoUnits(DemoSet& set);   // unitloft.dat, the unit sprite sets
+void AddDemoMaps(DemoSet& set);    // map blocks, route nodes and the tile sets' sprites
+void AddDemoBattle(DemoSet& set);  // lightmap.dat, showship.dat
 
 DemoSet BuildDemoSet();
 bool WriteDemoSet(const std::string& dir);

@@ -1,0 +1,85 @@
+#include "battle/map_block.h"
+
+#include <algorithm>
+#include <string>
+
+#include "battle/game_object.h"
+#include "battle/tile.h"
+#include "platform/byte_reader.h"
+#include "platform/data_entry.h"
+#include "platform/sprite_bank.h"
+
+constinit std::array<TilePartGroup, kTileSetGroups> gTilePartGroups{};
+
+TilePart* GroupTilePart(int32_t group, int32_t partByte) {
+    if (group < 0 || group >= kTileSetGroups || partByte < 2) return nullptr;
+    const TilePartGroup& g = gTilePartGroups[static_cast<size_t>(group)];
+    const int32_t index = partByte - 2;
+    if (index >= g.count) return nullptr;
+    return gSpriteBank.GetTilePart(g.first + index);
+}
+
+void MapBlock::Load(const char* name, uint8_t group) {
+    Free();
+    setGroup = group;
+    if (!name) return;
+    DataEntry entry;
+    entry.Open((std::string(name) + ".ma1").c_str());
+    const int32_t bytes = entry.IsFound() ? entry.GetSize() : 0;
+    if (bytes <= 0) return;
+    std::unique_ptr<uint8_t[]> block(new uint8_t[static_cast<size_t>(bytes)]);
+    if (!entry.Read(block.get(), bytes)) return;
+    data = std::move(block);
+    size = bytes;
+}
+
+void MapBlock::Free() {
+    data.reset();
+    size = 0;
+}
+
+int32_t MapBlock::Rows() const {
+    ByteReader r(data.get(), static_cast<size_t>(size));
+    return r.U8();
+}
+
+int32_t MapBlock::Columns() const {
+    ByteReader r(data.get(), static_cast<size_t>(size));
+    r.Skip(1);
+    return r.U8();
+}
+
+int32_t MapBlock::Levels() const {
+    ByteReader r(data.get(), static_cast<size_t>(size));
+    r.Skip(2);
+    return r.U8();
+}
+
+uint8_t MapBlock::PartAt(int32_t x, int32_t y, int32_t level, int32_t slot) const {
+    const int32_t rows = Rows();
+    const int32_t columns = Columns();
+    if (x < 0 || y < 0 || level < 0 || slot < 0 || slot > 3 || x >= columns || y >= rows || level >= Levels())
+        return 0;
+    const size_t offset =
+        kMa1HeaderBytes + 4 * ((static_cast<size_t>(level) * rows + static_cast<size_t>(y)) * columns + x) + slot;
+    ByteReader r(data.get(), static_cast<size_t>(size));
+    r.Seek(offset);
+    return r.U8();
+}
+
+void MapBlock::PlaceAt(int32_t blockX, int32_t blockY) const {
+    const int32_t rows = Rows();
+    const int32_t columns = Columns();
+    const int32_t levels = std::min(Levels(), kMapLevels);
+    for (int32_t level = 0; level < levels; ++level) {
+        for (int32_t y = 0; y < rows; ++y) {
+            for (int32_t x = 0; x < columns; ++x) {
+                Tile* tile = gGame.TileAt(blockX * kBlockTiles + x, blockY * kBlockTiles + y, level);
+                if (!tile) continue;
+                TilePart* parts[4];
+                for (int32_t slot = 0; slot < 4; ++slot) parts[slot] = GroupTilePart(setGroup, PartAt(x, y, level, slot));
+                tile->SetParts(parts[0], parts[1], parts[2], parts[3]);
+            }
+        }
+    }
+}

@@ -1,0 +1,16 @@
+// The briefing shown before the final mission's battle, and the list boxes
+// of the briefing and the debriefing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+constexpr int kBriefingTexts = 4;
+
+// The five list boxes of the briefing and the debriefing, made at every
+// battle start and freed when it closes.
+void CreateBattleListBoxes();
+void FreeBattleListBoxes();
+// Loads the briefing picture ("baseinfo") and fills its list with the texts.
+void PrepareBriefing(const std::array<int32_t, kBriefingTexts>& textIds);
+void FreeBriefingPicture();

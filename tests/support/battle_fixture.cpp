@@ -1,0 +1,195 @@
+#include "tests/support/battle_fixture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "bases/base_record.h"
+#include "bases/bases.h"
+#include "bases/craft.h"
+#include "battle/battle_setup.h"
+#include "battle/battlefield.h"
+#include "battle/game_object.h"
+#include "battle/item_type.h"
+#include "battle/unit.h"
+#include "host/host.h"
+#include "platform/game_data.h"
+#include "platform/palette.h"
+#include "platform/random.h"
+#include "platform/startup.h"
+#include "tools/datakit/archive_file.h"
+#include "tools/datakit/demo_battle.h"
+#include "tools/datakit/demo_maps.h"
+
+namespace battletest {
+
+namespace {
+
+// The whole file in one read.
+bool ReadWhole(const std::string& path, datakit::Bytes* out) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    out->resize(static_cast<size_t>(in.tellg()));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(out->size())));
+}
+
+}  // namespace
+
+void LoadBattleArchives(const std::string& demoDir, const std::string& dir,
+                        const std::function<void(datakit::ArchiveWriter&)>& edit) {
+    std::filesystem::create_directories(dir);
+    std::set<std::string> present;
+    datakit::ArchiveWriter lang;
+    for (const char* file : {"lang.dat", "main.dat"}) {
+        datakit::Bytes bytes;
+        ASSERT_TRUE(ReadWhole(demoDir + "/" + file, &bytes)) << file;
+        datakit::Listing listing;
+        std::string error;
+        ASSERT_TRUE(datakit::ReadListing(bytes, &listing, &error)) << error;
+        for (const auto& e : listing.entries) {
+            present.insert(e.name);
+            if (std::string(file) == "lang.dat")
+                lang.Add(e.name, datakit::Bytes(bytes.begin() + e.offset, bytes.begin() + e.offset + e.size));
+        }
+    }
+    datakit::ArchiveWriter extra;
+    if (!present.count("plane.ma1")) datakit::AddDemoMapBlocks(extra);
+    datakit::AddDemoBattleData(extra);
+    bool changed = false;
+    for (auto& e : extra.entries)
+        if (!present.count(e.name)) {
+            lang.Add(e.name, std::move(e.bytes));
+            changed = true;
+        }
+    if (edit) {
+        edit(lang);
+        changed = true;
+    }
+    // The demo as it is when it lacks nothing.
+    const std::string paths[2] = {changed ? dir + "/lang.dat" : demoDir + "/lang.dat", demoDir + "/main.dat"};
+    if (changed) {
+        ASSERT_TRUE(lang.WriteFile(paths[0]));
+    }
+    for (size_t k = 0; k < 2; ++k) {
+        ASSERT_LT(paths[k].size(), gArchivePaths[k].size());
+        gArchivePaths[k].fill(0);
+        std::memcpy(gArchivePaths[k].data(), paths[k].c_str(), paths[k].size());
+    }
+    LoadGameData();
+}
+
+void BootHeadless(const std::string& configDir, uint32_t seed) {
+    host::Options o;
+    o.backend = host::Backend::kHeadless;
+    o.configDir = configDir;
+    ASSERT_TRUE(host::Start(o));
+    gGame = GameObject{};
+    ConstructGlobals();
+    gGxDisplayProps.ffFormat = kDisplayFormat565;
+    SeedRandom(seed);
+}
+
+void ShutDownHeadless() {
+    // Leaving the campaign for good frees every unit, craft, base record
+    // and map object, and the battle with them.
+    CloseBattle(1);
+    UnloadGameData();
+    DestroyGlobals();
+    host::Stop();
+}
+
+Craft* AddCraft(uint8_t homeSlot) {
+    GameObject& g = gGame;
+    if (g.craftCount >= kMaxCraft) return nullptr;
+    auto* c = new Craft();
+    c->craftId = static_cast<uint8_t>(g.craftCount + 1);
+    c->homeSlot = homeSlot;
+    c->docked = 1;
+    c->listIndex = g.craftCount;
+    g.craft[g.craftCount++] = c;
+    return c;
+}
+
+BaseRecord* AddBase(int8_t baseId) {
+    GameObject& g = gGame;
+    const int slot = gBases.baseCount;
+    if (slot >= kMaxBases) return nullptr;
+    auto* b = new BaseRecord();
+    b->baseId = baseId;
+    b->slot = static_cast<uint8_t>(slot);
+    g.baseRecords[static_cast<size_t>(slot)] = b;
+    gBases.baseCount++;
+    return b;
+}
+
+Unit* Recruit(uint8_t baseSlot, uint8_t craft) {
+    Unit* u = gGame.CreateUnit(baseSlot);
+    if (u) u->craft = craft;
+    return u;
+}
+
+std::vector<Unit*> RecruitSquad(int count, uint8_t craft, uint8_t baseSlot) {
+    std::vector<Unit*> squad;
+    for (int i = 0; i < count; ++i) squad.push_back(Recruit(baseSlot, craft));
+    return squad;
+}
+
+void SetCraftStock(int itemType, int craft, int count) {
+    if (ItemType* t = gGame.FindItemType(itemType)) t->craftStock[static_cast<size_t>(craft)] = static_cast<uint16_t>(count);
+}
+
+void SetBaseStock(int itemType, int base, int count) {
+    if (ItemType* t = gGame.FindItemType(itemType)) t->baseStock[static_cast<size_t>(base)] = static_cast<uint16_t>(count);
+}
+
+std::array<uint8_t, 4> RacesOf(uint8_t race) {
+    static constexpr std::array<std::array<uint8_t, 4>, 5> kRaces = {{
+        {9, 18, 23, 23},
+        {10, 15, 19, 23},
+        {11, 20, 23, 23},
+        {12, 14, 23, 22},
+        {13, 21, 23, 23},
+    }};
+    return kRaces[std::min<size_t>(race, 4)];
+}
+
+namespace {
+
+void CommonMission(uint8_t kind, uint8_t terrain, uint8_t craftType, uint8_t race) {
+    GameObject& g = gGame;
+    g.missionKind = kind;
+    g.terrain = terrain;
+    g.landedCraftType = craftType;
+    g.races = RacesOf(race);
+    g.missionCraft = 0;
+    g.zavClass = 0;
+    g.zavVariant = 0;
+    g.zavDamage = 0;
+    g.night = 0;
+    g.finalMission = 0;
+}
+
+}  // namespace
+
+void ZavSiteMission(uint8_t zavClass, uint8_t variant, uint8_t damage, uint8_t craftType, uint8_t race,
+                    uint8_t terrain) {
+    CommonMission(0, terrain, craftType, race);
+    gGame.zavClass = zavClass;
+    gGame.zavVariant = variant;
+    gGame.zavDamage = damage;
+}
+
+void TerrorMission(uint8_t craftType, uint8_t race) { CommonMission(3, kTerrainUrban, craftType, race); }
+
+void AlienBaseMission(uint8_t race) { CommonMission(2, kTerrainAlienBase, 0, race); }
+
+void BaseDefenceMission(uint8_t race, const std::array<uint8_t, 36>& layout) {
+    CommonMission(1, kTerrainBase, 0, race);
+    gBases.defenceLayout = layout;
+    gBases.currentBase = 0;
+}
+
+}  // namespace battletest

@@ -1,0 +1,3 @@
+#include "world/game_clock.h"
+
+constinit uint16_t gCampaignDay = 0;

@@ -1,0 +1,3 @@
+#include "world/strategy_layer.h"
+
+constinit int32_t gMessageCraft = 0;
