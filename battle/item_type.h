@@ -162,9 +162,10 @@ constexpr bool IsGuidedLauncher(uint32_t n) { return n == kItemGuidedLauncher ||
 constexpr bool IsTankItem(uint32_t n) { return n >= kTypeFirstTank && n <= kTypeLastTank; }
 // Tank weapons stay mounted: never thrown, never carried in as items.
 constexpr bool CanBeThrown(uint32_t n) { return !IsTankItem(n); }
-// The stun rod and the psi amplifier take both hands whatever the record says.
+// Held in both hands: the record's two-handed byte is 1, or the item is the
+// stun rod or the psi amplifier, whatever the record says.
 constexpr bool HeldTwoHanded(uint32_t n, uint8_t twoHandedByte) {
-    return twoHandedByte != 0 || n == kItemStunRod || n == kItemPsiAmplifier;
+    return twoHandedByte == 1 || n == kItemStunRod || n == kItemPsiAmplifier;
 }
 // Time cost, in percent of the maximum TU, of using a tool; 0 = no such use.
 constexpr int32_t ToolUseTimePercent(uint32_t n) {

@@ -39,9 +39,7 @@ void AppendName(std::array<char, OutSize>& out, const std::array<std::array<char
 }
 
 bool HoldsTwoHanded(const BattleItem* item) {
-    if (!item) return false;
-    const ItemType& type = item->Type();
-    return type.twoHanded == 1 || type.itemNumber == kItemStunRod || type.itemNumber == kItemPsiAmplifier;
+    return item && HeldTwoHanded(item->Type().itemNumber, item->Type().twoHanded);
 }
 
 int32_t ItemWeight(const BattleItem* item) {

@@ -126,6 +126,9 @@ TEST(ItemBehaviour, RulesByItemNumber) {
     EXPECT_EQ(guided, (std::set<uint32_t>{13, 35}));
     EXPECT_EQ(tanks, (std::set<uint32_t>{31, 32, 33, 34, 35}));
     EXPECT_EQ(twoHandedTools, (std::set<uint32_t>{22, 24}));
+    // Only 1 means both hands; a higher byte is a stacking rank alone.
+    EXPECT_FALSE(HeldTwoHanded(1, 2));
+    EXPECT_TRUE(HeldTwoHanded(kItemStunRod, 2));
     EXPECT_EQ(tools, (std::set<uint32_t>{20, 21, 22, 23}));
     EXPECT_EQ(ToolUseTimePercent(21), 80);
     EXPECT_EQ(ToolUseTimePercent(20), 40);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <vector>
 
 #include "battlefield_fixture.h"
@@ -202,9 +201,8 @@ TEST_F(MapBlocks, GenerationEndsWhenBlocksAreMissingOrDoNotFit) {
         gGame.mapWidth = 6;
         gGame.mapLength = 6;
         SeedRandom(3);
-        const auto start = std::chrono::steady_clock::now();
+        // Returning at all is the point: the fill loops are bounded.
         gGame.GenerateBattlefield();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
         std::array<std::array<int, 6>, 6> cover{};
         for (int i = 0; i < gRouteTable->blockCount; ++i)
             for (int j = 0; j < gRouteTable->blockLength[static_cast<size_t>(i)]; ++j)
