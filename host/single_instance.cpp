@@ -37,13 +37,22 @@ bool SocketAddress(const std::string& path, sockaddr_un* address) {
 void SendRaiseRequest(const std::string& path) {
     sockaddr_un address;
     if (!SocketAddress(path, &address)) return;
-    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return;
-    if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-        ssize_t ignored = write(fd, kRaiseRequest, sizeof kRaiseRequest - 1);
-        (void)ignored;
+    // The running copy takes the lock a moment before its socket listens:
+    // try again for up to a second before giving up.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return;
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            ssize_t ignored = write(fd, kRaiseRequest, sizeof kRaiseRequest - 1);
+            (void)ignored;
+            close(fd);
+            return;
+        }
+        bool notYet = errno == ENOENT || errno == ECONNREFUSED;
+        close(fd);
+        if (!notYet) return;
+        usleep(50000);
     }
-    close(fd);
 }
 
 void Listen(const std::string& path) {
