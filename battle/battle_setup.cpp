@@ -526,14 +526,15 @@ void RevealAroundCraft(GameObject& g) {
     const ShowShipMask& mask = gShowShipMask;
     const int32_t dx = 5;
     const int32_t dy = g.landedCraftType == 2 ? 5 : 10;
-    for (int32_t r = 0; r < mask.rows; ++r) {
-        for (int32_t c = 0; c < mask.columns; ++c) {
-            if (mask.At(r, c) == kShowShipHidden) continue;
-            const int32_t x = kBlockTiles * g.craftBlockX - mask.columns / 2 + c + dx;
-            const int32_t y = kBlockTiles * g.craftBlockY - mask.rows / 2 + r + dy;
-            for (int32_t level = 0; level < kMapLevels; ++level)
-                if (Tile* t = g.TileAt(x, y, level)) t->MarkKnown();
-        }
+    // Only the cells the mask holds can show anything.
+    for (int32_t i = 0; mask.columns > 0 && i < mask.cellCount; ++i) {
+        const int32_t r = i / mask.columns;
+        const int32_t c = i % mask.columns;
+        if (mask.At(r, c) == kShowShipHidden) continue;
+        const int32_t x = kBlockTiles * g.craftBlockX - mask.columns / 2 + c + dx;
+        const int32_t y = kBlockTiles * g.craftBlockY - mask.rows / 2 + r + dy;
+        for (int32_t level = 0; level < kMapLevels; ++level)
+            if (Tile* t = g.TileAt(x, y, level)) t->MarkKnown();
     }
 }
 

@@ -1,7 +1,6 @@
 #include "battle/loft_data.h"
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 
 #include "platform/byte_reader.h"
@@ -43,15 +42,17 @@ void ShowShipMask::Load() {
         ByteReader r(bytes, static_cast<size_t>(size));
         const uint16_t wantRows = r.U16();
         const uint16_t wantColumns = r.U16();
-        const size_t count = static_cast<size_t>(wantRows) * wantColumns;
-        if (r.Ok() && count > 0) {
-            cells = new (std::nothrow) uint8_t[count];
+        // A grid larger than the entry keeps no more than the bytes there
+        // are, so a damaged size cannot make it allocate or walk more.
+        const size_t grid = static_cast<size_t>(wantRows) * wantColumns;
+        const size_t present = r.Ok() ? std::min(grid, r.Remaining()) : 0;
+        if (present > 0) {
+            cells = new (std::nothrow) uint8_t[present];
             if (cells) {
+                r.Bytes(cells, present);
                 rows = wantRows;
                 columns = wantColumns;
-                std::memset(cells, kShowShipHidden, count);
-                const size_t present = std::min(count, r.Remaining());
-                r.Bytes(cells, present);
+                cellCount = static_cast<int32_t>(present);
             }
         }
     }
@@ -61,11 +62,13 @@ void ShowShipMask::Load() {
 void ShowShipMask::Free() {
     delete[] cells;
     cells = nullptr;
+    cellCount = 0;
     rows = 0;
     columns = 0;
 }
 
 uint8_t ShowShipMask::At(int32_t row, int32_t column) const {
     if (!cells || row < 0 || column < 0 || row >= rows || column >= columns) return kShowShipHidden;
-    return cells[static_cast<size_t>(row) * columns + static_cast<size_t>(column)];
+    const int64_t i = static_cast<int64_t>(row) * columns + column;
+    return i < cellCount ? cells[i] : kShowShipHidden;
 }

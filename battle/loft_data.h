@@ -36,13 +36,14 @@ constexpr uint8_t kShowShipHidden = 255;
 struct ShowShipMask {
     uint16_t rows = 0;
     uint16_t columns = 0;
-    uint8_t* cells = nullptr;   // rows x columns, row by row; null when none is loaded
+    uint8_t* cells = nullptr;   // row by row, as many as the entry holds; null when none
+    int32_t cellCount = 0;
 
-    // Replaces the mask with "showship.dat". Cells the entry does not hold
-    // stay hidden.
+    // Replaces the mask with "showship.dat". Only the cells the entry
+    // really holds are kept; the rest of the grid is hidden.
     void Load();
     void Free();
-    // Hidden for a cell outside the grid.
+    // Hidden for a cell outside the grid or past the cells held.
     uint8_t At(int32_t row, int32_t column) const;
 };
 

@@ -128,9 +128,9 @@ void DeployLargest(benchmark::State& state, uint8_t kind) {
 }
 
 void BM_DeployTerrorSite(benchmark::State& state) { DeployLargest(state, 3); }
-BENCHMARK(BM_DeployTerrorSite)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeployTerrorSite)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 void BM_DeployAlienBase(benchmark::State& state) { DeployLargest(state, 2); }
-BENCHMARK(BM_DeployAlienBase)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DeployAlienBase)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "battle/battlefield.h"
 #include "battle/game_object.h"
 #include "battle/item_type.h"
+#include "battle/loft_data.h"
 #include "battle/route_table.h"
 #include "battle/tile.h"
 #include "battle/turn_controller.h"
@@ -31,9 +32,12 @@
 #include "host/headless/headless.h"
 #include "host/host.h"
 #include "platform/random.h"
+#include "platform/startup.h"
 #include "platform/timers.h"
 #include "tests/support/battle_fixture.h"
+#include "tools/datakit/archive_file.h"
 #include "tools/datakit/demo_battle.h"
+#include "tools/datakit/demo_items.h"
 #include "world/alien_activity.h"
 #include "world/game_clock.h"
 
@@ -453,7 +457,7 @@ TEST_F(BattleSetup, PsiPowersStayWithTheFirstThreeOrTheLeaders) {
     TerrorMission(kPlane, 4);   // Lumarch: every one of them rolls psi
     StartBattle(0);
     std::vector<int> psi;
-    for (const Unit* u : Aliens()) psi.push_back(u->psiCapable);
+    for (int i = 0; i < gGame.alienCount; ++i) psi.push_back(gGame.alienUnits[static_cast<size_t>(i)]->psiCapable);
     ASSERT_GE(psi.size(), 4u);
     EXPECT_EQ(std::vector<int>(psi.begin(), psi.begin() + 4), (std::vector<int>{1, 1, 1, 0}));
     EXPECT_EQ(std::count(psi.begin(), psi.end(), 1), 3);
@@ -796,6 +800,17 @@ TEST_F(Close, AStartAfterACloseBuildsTheSameSquadAgain) {
     EXPECT_EQ(gGame.selectedUnit, squad_[0]);
 }
 
+TEST_F(Close, ShutdownClosesARunningBattleAsABattleLeftForTheWorldMap) {
+    Fight(0);
+    for (int i = 0; i < gGame.playerUnitCount; ++i) gGame.playerUnits[static_cast<size_t>(i)]->returnsHome = 1;
+    Shutdown();
+    EXPECT_EQ(gGame.battleActive, 0);
+    EXPECT_EQ(gGame.TileAt(0, 0, 0), nullptr);
+    EXPECT_EQ(gActionQueue, nullptr);
+    EXPECT_EQ(gGame.unitCount, 6);   // the two dead are gone, the rest stay on the roster
+    for (const Unit* u : home_) EXPECT_TRUE(InRoster(u->id));
+}
+
 // ------------------------------------------- timers, sound and screens --
 
 TEST_F(BattleSetup, TheBattleTimersRunAtTheSpeedsPeriodUntilTheClose) {
@@ -846,6 +861,119 @@ TEST_F(BattleSetup, TheFinalMissionOpensOnItsBriefing) {
             EXPECT_EQ(gGame.savedScreenState, kMapView);
         }
     }
+}
+
+// --------------------------------------------------------- battle data --
+
+TEST_F(BattleSetup, TheVoxelAndLightDataComeAndGoWithTheBattle) {
+    AddBase(0);
+    AddCraft(0);
+    RecruitSquad(1, 0);
+    ZavSiteMission(1, 0, 0, kPlane, 0);
+    StartBattle(0);
+    EXPECT_EQ(gLoftTemplates.TemplateCount(), datakit::kDemoLoftCount);
+    EXPECT_EQ(gUnitShapes.TemplateCount(), kUnitShapeCount * kUnitShapeLayers);
+    const std::vector<uint8_t> falloff = datakit::DemoLightFalloff();
+    for (int dy = -11; dy <= 11; dy += 5)
+        for (int dx = -11; dx <= 11; dx += 3)
+            EXPECT_EQ(gLightFalloff[static_cast<size_t>(dy + 11)][static_cast<size_t>(dx + 11)],
+                      falloff[static_cast<size_t>((dy + 11) * 23 + dx + 11)]);
+    EXPECT_EQ(gShowShipMask.rows, datakit::kDemoShowshipRows);
+    EXPECT_EQ(gShowShipMask.columns, datakit::kDemoShowshipColumns);
+    CloseBattle(0);
+    EXPECT_EQ(gLoftTemplates.rowCount, 0);
+    EXPECT_EQ(gUnitShapes.rowCount, 0);
+    EXPECT_EQ(gShowShipMask.cells, nullptr);
+}
+
+// A "showship.dat" that promises 40 x 40 cells and holds five, and a
+// "lightmap.dat" of 100 bytes.
+class ShortBattleData : public BattleFixture {
+protected:
+    std::function<void(datakit::ArchiveWriter&)> Edit() const override {
+        return [](datakit::ArchiveWriter& lang) {
+            datakit::Bytes mask;
+            datakit::PutU16(mask, 40);
+            datakit::PutU16(mask, 40);
+            mask.insert(mask.end(), 5, 0);
+            lang.Add("showship.dat", mask);
+            lang.Add("lightmap.dat", datakit::Bytes(100, 9));
+        };
+    }
+};
+
+TEST_F(ShortBattleData, RevealsOnlyTheCellsThereAreAndKeepsTheFalloff) {
+    AddBase(0);
+    AddCraft(0);
+    RecruitSquad(1, 0);
+    ZavSiteMission(1, 0, 0, kTormask, 0);
+    for (auto& row : gLightFalloff) row.fill(7);
+    StartBattle(0);
+    for (const auto& row : gLightFalloff)
+        for (uint8_t v : row) EXPECT_EQ(v, 7);
+    int want = 0;
+    for (int c = 0; c < 5; ++c) {
+        const int x = 10 * gGame.craftBlockX - 20 + c + 5;
+        const int y = 10 * gGame.craftBlockY - 20 + 10;
+        if (x >= 0 && y >= 0 && x < 60 && y < 60) want += 4;
+    }
+    int known = 0;
+    for (int level = 0; level < 4; ++level)
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 60; ++x) known += gGame.TileAt(x, y, level)->IsKnown();
+    EXPECT_EQ(known, want);
+    EXPECT_EQ(gShowShipMask.cellCount, 5);
+}
+
+// A mask that claims the largest grid there is, over three bytes.
+class HugeShowShip : public BattleFixture {
+protected:
+    std::function<void(datakit::ArchiveWriter&)> Edit() const override {
+        return [](datakit::ArchiveWriter& lang) {
+            datakit::Bytes mask;
+            datakit::PutU16(mask, 65535);
+            datakit::PutU16(mask, 65535);
+            mask.insert(mask.end(), 3, 0);
+            lang.Add("showship.dat", mask);
+        };
+    }
+};
+
+TEST_F(HugeShowShip, KeepsOnlyTheBytesThereAre) {
+    AddBase(0);
+    AddCraft(0);
+    RecruitSquad(1, 0);
+    ZavSiteMission(1, 0, 0, kPlane, 0);
+    StartBattle(0);
+    EXPECT_EQ(gGame.battleReady, 1);
+    EXPECT_EQ(gShowShipMask.cellCount, 3);
+    EXPECT_EQ(gShowShipMask.At(0, 2), 0);
+    EXPECT_EQ(gShowShipMask.At(0, 3), kShowShipHidden);
+    EXPECT_EQ(gShowShipMask.At(65534, 65534), kShowShipHidden);
+}
+
+TEST_F(BattleSetup, ASavedBattleIsRebuiltWithoutTheNewBattlesSetUp) {
+    AddBase(0);
+    AddCraft(0);
+    RecruitSquad(4, 0);
+    ZavSiteMission(3, 0, 0, kPlane, 0);
+    gGame.finalMission = 1;
+    StartBattle(1);
+    EXPECT_EQ(gGame.battleActive, 1);
+    EXPECT_EQ(gGame.battleReady, 1);
+    EXPECT_NE(gGame.TileAt(59, 59, 3), nullptr);
+    EXPECT_EQ(gLoftTemplates.TemplateCount(), datakit::kDemoLoftCount);
+    // Nobody is chosen, created or armed: the save brings its own.
+    EXPECT_EQ(gGame.playerUnitCount, 0);
+    EXPECT_EQ(gGame.alienCount, 0);
+    EXPECT_EQ(gGame.battleItemCount, 0);
+    EXPECT_EQ(gGame.unitCount, 4);
+    // The briefing belongs to the start of the final mission, not to its
+    // restoring.
+    EXPECT_EQ(gGame.screenState, kMapView);
+    EXPECT_TRUE(host::TimerIsSet(kTimerBattleTick));
+    CloseBattle(1);
+    EXPECT_EQ(gGame.unitCount, 0);
 }
 
 // ------------------------------------------------------------ knowing --
