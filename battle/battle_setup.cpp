@@ -364,10 +364,13 @@ void CopyName(std::array<char, kUnitNameBytes>& out, const char* text, size_t li
 }
 
 // The statistics of the unit's type, each of health, bravery, reactions and
-// strength spread by -10..+9; a random psi value makes it psi-capable.
+// strength spread by -10..+9, never below 0; a random psi value makes it
+// psi-capable.
 void RollAlienStatistics(Unit& u) {
     const auto& s = gUnitTypeStats[static_cast<size_t>(u.unitType - kFirstStatType)];
-    auto spread = [](int16_t v) { return static_cast<uint16_t>(v + Random(20) - 10); };
+    // A type whose value is -1 (the walking machine's reactions) would wrap
+    // round to tens of thousands: a spread below zero counts as none.
+    auto spread = [](int16_t v) { return static_cast<uint16_t>(std::max(0, v + Random(20) - 10)); };
     u.maxTimeUnits = static_cast<uint16_t>(s[kStatTimeUnits]);
     u.maxEnergy = static_cast<uint16_t>(s[kStatEnergy]);
     u.firingAccuracy = static_cast<uint16_t>(s[kStatFiring]);

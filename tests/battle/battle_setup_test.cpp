@@ -451,6 +451,22 @@ TEST_F(BattleSetup, TerrorSitesSplitTheMainCountAndBringCivilians) {
     }
 }
 
+TEST_F(BattleSetup, ANegativeStatisticSpreadsToNoneRatherThanWrapping) {
+    AddBase(0);
+    AddCraft(0);
+    RecruitSquad(1, 0);
+    TerrorMission(kPlane, 0);
+    gGame.races = {20, 23, 23, 23};  // walking machines: reactions -1 in the type table
+    StartBattle(0);
+    int machines = 0;
+    for (const Unit* u : Aliens()) {
+        if (u->unitType != 20) continue;
+        ++machines;
+        EXPECT_LE(u->reactions, 8);
+    }
+    EXPECT_GT(machines, 0);
+}
+
 TEST_F(BattleSetup, PsiPowersStayWithTheFirstThreeOrTheLeaders) {
     AddBase(0);
     AddCraft(0);
