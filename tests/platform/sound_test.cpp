@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -82,7 +84,11 @@ TEST_F(Sound, SetEndsAtTheFirstMissingNumber) {
 
 TEST_F(Sound, AtMostTwoHundredEffects) {
     datakit::DemoSet set;
-    for (int n = 0; n < 205; ++n) set.main.Add("z" + std::to_string(n) + ".wav", Beep(0));
+    for (int n = 0; n < 205; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "z%d.wav", n);
+        set.main.Add(name, Beep(0));
+    }
     drawtest::LoadArchives(set);
     LoadSoundSet("z");
     EXPECT_EQ(gSampleCount, 200);

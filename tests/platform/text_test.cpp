@@ -123,7 +123,13 @@ TEST(DrawText, DemoGlyphsInTheTextColours) {
 
 TEST(DrawText, EveryPrintableCharacterHasItsOwnGlyph) {
     datakit::FontArt font = datakit::BuildDemoFont();
-    std::set<std::vector<uint8_t>> seen;
+    // Glyphs are told apart by a hash of their pixels.
+    auto hashOf = [](const std::vector<uint8_t>& pixels) {
+        uint64_t h = 1469598103934665603ull;
+        for (uint8_t p : pixels) h = (h ^ p) * 1099511628211ull;
+        return h ^ pixels.size();
+    };
+    std::set<uint64_t> seen;
     for (int c = 33; c < 127; ++c) {
         SCOPED_TRACE(static_cast<char>(c));
         const datakit::Bitmap8& g = font.glyphs[static_cast<size_t>(c)];
@@ -134,7 +140,7 @@ TEST(DrawText, EveryPrintableCharacterHasItsOwnGlyph) {
         }
         EXPECT_GT(ink, 0);
         EXPECT_GT(font.widths[static_cast<size_t>(c)], 1);
-        EXPECT_TRUE(seen.insert(g.pixels).second) << "two characters share a glyph";
+        EXPECT_TRUE(seen.insert(hashOf(g.pixels)).second) << "two characters share a glyph";
         EXPECT_FALSE(datakit::EncodeRleFrame(g).empty());
     }
     EXPECT_EQ(font.widths[' '], 3);
