@@ -80,18 +80,16 @@ void BlitImage8AlphaMapped(int32_t x, int32_t y, const Image& image, const Palet
 void CopyToScreen();
 void CopyToScreenDoubled();
 
-// One 16-bit pixel blended field by field, without carry between fields.
-constexpr uint16_t BlendGlobal(uint16_t dst, uint16_t src, int32_t alpha) {
-    auto field = [](int d, int s, int a) { return ((d * (255 - a)) >> 8) + ((s * a) >> 8); };
-    int blue = field(dst & 31, src & 31, alpha);
-    int green = field((dst >> 5) & 63, (src >> 5) & 63, alpha);
-    int red = field(dst >> 11, src >> 11, alpha);
+// One 16-bit pixel blended field by field, without carry between fields:
+// each field becomes (dst x (whole - alpha)) >> 8 + (src x alpha) >> 8.
+constexpr uint16_t BlendFields(uint16_t dst, uint16_t src, int32_t alpha, int32_t whole) {
+    auto field = [alpha, whole](int d, int s) { return ((d * (whole - alpha)) >> 8) + ((s * alpha) >> 8); };
+    int blue = field(dst & 31, src & 31);
+    int green = field((dst >> 5) & 63, (src >> 5) & 63);
+    int red = field(dst >> 11, src >> 11);
     return static_cast<uint16_t>((red << 11) | (green << 5) | blue);
 }
-constexpr uint16_t BlendMapped(uint16_t dst, uint16_t src, int32_t alpha) {
-    auto field = [](int d, int s, int a) { return ((d * (256 - a)) >> 8) + ((s * a) >> 8); };
-    int blue = field(dst & 31, src & 31, alpha);
-    int green = field((dst >> 5) & 63, (src >> 5) & 63, alpha);
-    int red = field(dst >> 11, src >> 11, alpha);
-    return static_cast<uint16_t>((red << 11) | (green << 5) | blue);
-}
+// A global alpha weighs the target by 255 - alpha, so even 0 and 255 lose
+// a step; a map's alpha weighs it by 256 - alpha, so 0 leaves it as it was.
+constexpr uint16_t BlendGlobal(uint16_t dst, uint16_t src, int32_t alpha) { return BlendFields(dst, src, alpha, 255); }
+constexpr uint16_t BlendMapped(uint16_t dst, uint16_t src, int32_t alpha) { return BlendFields(dst, src, alpha, 256); }

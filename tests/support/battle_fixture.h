@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -63,8 +64,10 @@ std::array<uint8_t, 4> RacesOf(uint8_t race);
 class BattleFixture : public testing::Test {
 protected:
     void SetUp() override {
-        const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-        dir_ = testing::TempDir() + "korvane_battle_" + info->test_suite_name() + "_" + info->name();
+        // A fresh folder each run, so builds running side by side never share one.
+        std::string pattern = testing::TempDir() + "korvane_battle_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
         BootHeadless(dir_ + "/config", Seed());
         LoadBattleArchives(KORVANE_DEMO_DIR, dir_, Edit());
     }
