@@ -23,34 +23,28 @@ void MapBlock::Load(const char* name, uint8_t group) {
     Free();
     setGroup = group;
     if (!name) return;
-    DataEntry entry;
-    entry.Open((std::string(name) + ".ma1").c_str());
-    const int32_t bytes = entry.IsFound() ? entry.GetSize() : 0;
-    if (bytes <= 0) return;
-    std::unique_ptr<uint8_t[]> block(new uint8_t[static_cast<size_t>(bytes)]);
-    if (!entry.Read(block.get(), bytes)) return;
-    data = std::move(block);
-    size = bytes;
+    data = ReadWholeEntry((std::string(name) + ".ma1").c_str());
+    size = static_cast<int32_t>(data.size());
 }
 
 void MapBlock::Free() {
-    data.reset();
+    data.clear();
     size = 0;
 }
 
 int32_t MapBlock::Rows() const {
-    ByteReader r(data.get(), static_cast<size_t>(size));
+    ByteReader r(data.data(), static_cast<size_t>(size));
     return r.U8();
 }
 
 int32_t MapBlock::Columns() const {
-    ByteReader r(data.get(), static_cast<size_t>(size));
+    ByteReader r(data.data(), static_cast<size_t>(size));
     r.Skip(1);
     return r.U8();
 }
 
 int32_t MapBlock::Levels() const {
-    ByteReader r(data.get(), static_cast<size_t>(size));
+    ByteReader r(data.data(), static_cast<size_t>(size));
     r.Skip(2);
     return r.U8();
 }
@@ -62,7 +56,7 @@ uint8_t MapBlock::PartAt(int32_t x, int32_t y, int32_t level, int32_t slot) cons
         return 0;
     const size_t offset =
         kMa1HeaderBytes + 4 * ((static_cast<size_t>(level) * rows + static_cast<size_t>(y)) * columns + x) + slot;
-    ByteReader r(data.get(), static_cast<size_t>(size));
+    ByteReader r(data.data(), static_cast<size_t>(size));
     r.Seek(offset);
     return r.U8();
 }

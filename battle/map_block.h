@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
+#include <vector>
 
 struct TilePart;
 
@@ -31,7 +31,7 @@ TilePart* GroupTilePart(int32_t group, int32_t partByte);
 constexpr int32_t kMa1HeaderBytes = 3;
 
 struct MapBlock {
-    std::unique_ptr<uint8_t[]> data;   // the whole entry; null when none
+    std::vector<uint8_t> data;   // the whole entry; empty when none
     int32_t size = 0;
     uint8_t setGroup = kGroupTerrain;
 

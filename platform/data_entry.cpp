@@ -62,3 +62,14 @@ bool DataEntry::Read(void* destination, int32_t n) {
     position += n;
     return true;
 }
+
+std::vector<uint8_t> ReadWholeEntry(const char* name, bool* found) {
+    DataEntry entry;
+    entry.Open(name);
+    if (found) *found = entry.IsFound();
+    std::vector<uint8_t> block;
+    if (!entry.IsFound() || entry.GetSize() <= 0) return block;
+    block.resize(static_cast<size_t>(entry.GetSize()));
+    if (!entry.Read(block.data(), entry.GetSize())) block.clear();
+    return block;
+}

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct DataEntry {
     uint8_t found = 0;
@@ -22,3 +23,7 @@ struct DataEntry {
 };
 
 extern DataEntry gDataEntry;
+
+// The whole entry's bytes; empty when it is missing, empty or cannot be read
+// in full. *found, when given, says whether the name was there at all.
+std::vector<uint8_t> ReadWholeEntry(const char* name, bool* found = nullptr);

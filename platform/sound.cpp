@@ -15,18 +15,6 @@ host::SongHandle gSong = 0;
 
 namespace {
 
-// Reads a whole archive entry; empty when it is missing or short.
-std::vector<uint8_t> ReadWholeEntry(const char* name, bool* found) {
-    DataEntry entry;
-    entry.Open(name);
-    *found = entry.IsFound();
-    std::vector<uint8_t> block;
-    if (!*found || entry.GetSize() <= 0) return block;
-    block.resize(static_cast<size_t>(entry.GetSize()));
-    if (!entry.Read(block.data(), entry.GetSize())) block.clear();
-    return block;
-}
-
 // The host takes 0..255; "off" (-1) is silence.
 int HostVolume(int32_t value) { return std::clamp(value, 0, 255); }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "battle/game_object.h"
 #include "platform/byte_reader.h"
@@ -16,21 +17,16 @@ namespace {
 
 constexpr int32_t kMaxNumber = 0xFFFF;   // frames and tile parts are numbered in 16 bits
 
-// The whole entry in a new block, or null (with *size 0) when it is
-// missing, empty or cannot be read.
-uint8_t* ReadWholeEntry(const std::string& name, uint32_t* size) {
+// The whole entry in a new block owned by the bank, or null (with *size 0)
+// when it is missing, empty or cannot be read.
+uint8_t* ReadEntryBlock(const std::string& name, uint32_t* size) {
     *size = 0;
-    DataEntry entry;
-    entry.Open(name.c_str());
-    int32_t bytes = entry.GetSize();
-    if (!entry.IsFound() || bytes <= 0) return nullptr;
-    uint8_t* block = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)];
+    std::vector<uint8_t> bytes = ReadWholeEntry(name.c_str());
+    if (bytes.empty()) return nullptr;
+    uint8_t* block = new (std::nothrow) uint8_t[bytes.size()];
     if (!block) return nullptr;
-    if (!entry.Read(block, bytes)) {
-        delete[] block;
-        return nullptr;
-    }
-    *size = static_cast<uint32_t>(bytes);
+    std::memcpy(block, bytes.data(), bytes.size());
+    *size = static_cast<uint32_t>(bytes.size());
     return block;
 }
 
@@ -71,7 +67,7 @@ bool SpriteBank::LoadSet(const char* name) {
     setNames[k].fill('\0');
     std::memcpy(setNames[k].data(), setName.data(), setName.size());
 
-    spriteData[k] = ReadWholeEntry(setName + ".spr", &spriteDataSize[k]);
+    spriteData[k] = ReadEntryBlock(setName + ".spr", &spriteDataSize[k]);
     ByteReader header(spriteData[k], spriteDataSize[k]);
     int32_t frames = header.U16();
     // Past 65535 the numbering would wrap: the frames beyond are not taken.
@@ -80,15 +76,14 @@ bool SpriteBank::LoadSet(const char* name) {
 
     tilePartData[k] = nullptr;
     tilePartCount[k] = 0;
-    uint32_t mc1Size = 0;
-    uint8_t* mc1 = ReadWholeEntry(setName + ".mc1", &mc1Size);
-    if (mc1) {
-        int32_t count = static_cast<int32_t>(std::min<uint32_t>(mc1Size / kTilePartBytes, kMaxNumber));
+    const std::vector<uint8_t> mc1 = ReadWholeEntry((setName + ".mc1").c_str());
+    if (!mc1.empty()) {
+        int32_t count = static_cast<int32_t>(std::min<size_t>(mc1.size() / kTilePartBytes, kMaxNumber));
         count = std::min(count, kMaxNumber - tilePartTotal);
         if (count > 0) {
             tilePartData[k] = new (std::nothrow) TilePart[static_cast<size_t>(count)];
             if (tilePartData[k]) {
-                ByteReader r(mc1, mc1Size);
+                ByteReader r(mc1.data(), mc1.size());
                 for (int32_t i = 0; i < count; ++i) {
                     TilePart& part = tilePartData[k][i];
                     r.Bytes(&part, kTilePartBytes);
@@ -98,7 +93,6 @@ bool SpriteBank::LoadSet(const char* name) {
                 tilePartCount[k] = static_cast<uint16_t>(count);
             }
         }
-        delete[] mc1;
     }
 
     ++setCount;
