@@ -9,9 +9,9 @@
 #include "battle/map_block.h"
 #include "battle/route_table.h"
 #include "battle/tile.h"
-#include "battle/tile_part.h"
 #include "platform/random.h"
 #include "platform/sprite_bank.h"
+#include "platform/tile_part.h"
 
 namespace {
 

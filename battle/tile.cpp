@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "battle/battle_item.h"
-#include "battle/tile_part.h"
 #include "battle/unit.h"
+#include "platform/tile_part.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "battle/tile_part.h"
+#include "platform/tile_part.h"
 
 #include "battle/loft_templates.h"
 #include "platform/sprite_bank.h"

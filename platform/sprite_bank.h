@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "battle/tile_part.h"
 #include "platform/screen_writer.h"
+#include "platform/tile_part.h"
 
 constexpr int kMaxSpriteSets = 40;
 constexpr int kSpriteSetNameBytes = 20;

@@ -16,9 +16,9 @@
 #include "bases/bases.h"
 #include "battle/battle_setup_tables.h"
 #include "battle/map_block.h"
-#include "battle/tile_part.h"
 #include "battlefield_fixture.h"
 #include "platform/random.h"
+#include "platform/tile_part.h"
 #include "tools/datakit/mc1_writer.h"
 
 namespace {

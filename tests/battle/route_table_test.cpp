@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "battle/tile_part.h"
 #include "battlefield_fixture.h"
 #include "platform/random.h"
+#include "platform/tile_part.h"
 #include "tools/datakit/rmp_writer.h"
 
 namespace {
