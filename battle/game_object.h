@@ -8,6 +8,9 @@
 #include "battle/battle_item.h"
 #include "battle/tile.h"
 #include "battleui/message_dialog.h"
+#include "platform/game_data.h"
+#include "platform/platform_state.h"
+#include "platform/settings.h"
 
 struct BaseRecord;
 struct Craft;
@@ -15,7 +18,6 @@ struct ItemType;
 struct Picture;
 struct Unit;
 
-constexpr int kMaxItemTypes = 1000;
 constexpr int kMaxCraft = 50;
 constexpr int kMaxBases = 8;
 constexpr int kMaxUnits = 512;
@@ -30,7 +32,6 @@ constexpr int kBlastFieldSize = 41;
 constexpr int kBlastScratchSize = 31;
 constexpr int kShotTrailPoints = 10;
 constexpr int kShotStyleValues = 11;
-constexpr uint8_t kNoRace = 23;
 constexpr uint8_t kGroundFilterAll = 255;
 constexpr int32_t kPenHoldMax = 200;
 
@@ -49,6 +50,10 @@ struct BlastCell {
 using BlastField = std::array<std::array<std::array<BlastCell, 4>, kBlastFieldSize>, kBlastFieldSize>;
 using BlastScratch = std::array<std::array<std::array<uint16_t, 4>, kBlastScratchSize>, kBlastScratchSize>;
 
+// What the platform services read (the settings, the palette base, the fade,
+// the races, the input counter and the item types) is kept in the platform's
+// own records; the game object names those fields with static references, so
+// a fresh game object leaves them as they are.
 struct GameObject {
     // Battle and screen scalars.
     uint8_t battleActive = 0;
@@ -81,8 +86,8 @@ struct GameObject {
     int32_t statusMessageCount = 0;              // 0..3
     uint8_t battleOver = 0;
     uint8_t battleOver2 = 0;
-    int32_t inputTickCounter = 0;       // repeat timing; button presses reset it
-    int32_t fadeCounter = 0;            // end-of-battle fade
+    static inline int32_t& inputTickCounter = gPlatform.inputTickCounter;
+    static inline int32_t& fadeCounter = gPlatform.fadeCounter;
     uint8_t battleReady = 0;
     int32_t doubleTapWindow = 0;
     int32_t penHoldCounter = 0;                  // 0..200
@@ -108,8 +113,8 @@ struct GameObject {
     Picture* minimapCursorPicture = nullptr;
 
     // World lists.
-    std::array<ItemType*, kMaxItemTypes> itemTypes{};   // by item type number
-    uint16_t itemTypeCount = 0;
+    static inline std::array<ItemType*, kMaxItemTypes>& itemTypes = gItemTypes;
+    static inline uint16_t& itemTypeCount = gItemTypeCount;
     std::array<Craft*, kMaxCraft> craft{};
     std::array<BaseRecord*, kMaxBases> baseRecords{};
     uint8_t craftCount = 0;
@@ -130,7 +135,7 @@ struct GameObject {
     int32_t sourceRow = 0;
     int32_t dragOffsetX = 0;
     int32_t dragOffsetY = 0;
-    int32_t spritePaletteBase = 0;
+    static inline int32_t& spritePaletteBase = gPlatform.spritePaletteBase;
     int8_t viewOriginX = 0;
     int8_t viewOriginY = 0;
 
@@ -202,22 +207,22 @@ struct GameObject {
 
     // Result and options.
     uint8_t missionWon = 0;
-    uint8_t scrollbypen = 1;
-    uint8_t showborder = 1;
-    uint8_t runbydblclick = 1;
-    uint8_t turnbypen = 0;
-    uint8_t menubypen = 1;
-    uint8_t musicoff = 0;
-    uint8_t soundoff = 0;
-    int32_t soundvolume = 5;
-    int32_t musicvolume = 5;
-    uint8_t forcenodrag = 0;
+    static inline uint8_t& scrollbypen = gSettings.scrollbypen;
+    static inline uint8_t& showborder = gSettings.showborder;
+    static inline uint8_t& runbydblclick = gSettings.runbydblclick;
+    static inline uint8_t& turnbypen = gSettings.turnbypen;
+    static inline uint8_t& menubypen = gSettings.menubypen;
+    static inline uint8_t& musicoff = gSettings.musicoff;
+    static inline uint8_t& soundoff = gSettings.soundoff;
+    static inline int32_t& soundvolume = gSettings.soundvolume;
+    static inline int32_t& musicvolume = gSettings.musicvolume;
+    static inline uint8_t& forcenodrag = gSettings.forcenodrag;
     int32_t typewriterCounter = 0;
     int32_t typewriterCounter2 = 0;
     Unit* tracingUnit = nullptr;                 // a trace ignores its voxels
     Unit* pathIgnoredUnit = nullptr;             // the walk's target occupant
-    int32_t gamespeed = 4;
-    int32_t gamma = 2;
+    static inline int32_t& gamespeed = gSettings.gamespeed;
+    static inline int32_t& gamma = gSettings.gamma;
 
     // Mission block, written by the strategic world before a battle.
     int32_t zavVariant = 0;
@@ -227,7 +232,7 @@ struct GameObject {
     uint8_t missionCraft = 0;
     uint8_t landedCraftType = 0;                 // 0 none
     uint8_t zavDamage = 0;                       // percent
-    std::array<uint8_t, 4> races{kNoRace, kNoRace, kNoRace, kNoRace};   // alien unit types
+    static inline std::array<uint8_t, 4>& races = gPlatform.races;   // alien unit types
     uint8_t terrain = 0;                         // TerrainKind
     uint8_t mapWidth = 0;                        // in blocks of 10 x 10 tiles
     uint8_t mapLength = 0;

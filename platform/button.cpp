@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "battle/game_object.h"
 #include "platform/picture.h"
+#include "platform/platform_state.h"
 
 namespace {
 
@@ -102,7 +102,7 @@ bool Button::HandleStylus(int32_t px, int32_t py, bool penOnScreen, bool immedia
                 state = kButtonReleased;
                 Draw();
             }
-            gGame.inputTickCounter = 0;
+            gPlatform.inputTickCounter = 0;
         } else if (kind == kButtonToggle) {
             if (inside && state < kButtonPressedOff) {
                 state = static_cast<uint8_t>(state + 2);

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/game_object.h"
-#include "battle/item_type.h"
 #include "platform/byte_reader.h"
 #include "platform/data_entry.h"
+#include "platform/item_type.h"
 #include "platform/startup.h"
 #include "platform/surface.h"
 
@@ -17,6 +16,9 @@ const std::array<std::array<char, 20>, kArchiveCount> gArchiveNames = {{{"lang.d
 std::array<host::File*, kArchiveCount> gArchiveFiles{};
 std::array<int32_t, kArchiveCount> gArchiveCounts{};
 std::array<ArchiveDirEntry*, kArchiveCount> gArchiveDirs{};
+
+std::array<ItemType*, kMaxItemTypes> gItemTypes{};
+uint16_t gItemTypeCount = 0;
 
 std::array<TextSlot, kTextSlots> gTexts{};
 
@@ -99,9 +101,9 @@ void LoadItemTypes() {
     ByteReader r(bytes.data(), bytes.size());
     for (size_t i = 0; i < count; ++i) {
         r.Bytes(&gItemTypeData[i], kItemTypeRecordSize);
-        gGame.itemTypes[i] = &gItemTypeData[i];
+        gItemTypes[i] = &gItemTypeData[i];
     }
-    gGame.itemTypeCount = static_cast<uint16_t>(count);
+    gItemTypeCount = static_cast<uint16_t>(count);
 }
 
 void LoadFontWidths() {
@@ -151,8 +153,8 @@ void ReleaseArchivesAndTables() {
         gArchiveDirs[k] = nullptr;
         gArchiveCounts[k] = 0;
     }
-    gGame.itemTypes.fill(nullptr);
-    gGame.itemTypeCount = 0;
+    gItemTypes.fill(nullptr);
+    gItemTypeCount = 0;
     delete[] gItemTypeData;
     gItemTypeData = nullptr;
     delete[] gFontWidths;

@@ -16,6 +16,9 @@ constexpr int kTextSlotSize = 205;
 constexpr int kTextRecordSize = 200;
 constexpr int kItemTypeRecordSize = 208;
 constexpr int kFontWidthCount = 256;
+constexpr int kMaxItemTypes = 1000;
+
+struct ItemType;
 
 // One directory record of an archive, as loaded. A record whose name or
 // data cannot be used keeps an empty name, so no lookup ever finds it.
@@ -29,6 +32,10 @@ extern const std::array<std::array<char, 20>, kArchiveCount> gArchiveNames;
 extern std::array<host::File*, kArchiveCount> gArchiveFiles;
 extern std::array<int32_t, kArchiveCount> gArchiveCounts;
 extern std::array<ArchiveDirEntry*, kArchiveCount> gArchiveDirs;
+
+// The item types by number, as "objects.dat" holds them; null past the count.
+extern std::array<ItemType*, kMaxItemTypes> gItemTypes;
+extern uint16_t gItemTypeCount;
 
 using TextSlot = std::array<char, kTextSlotSize>;
 extern std::array<TextSlot, kTextSlots> gTexts;

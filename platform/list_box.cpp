@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "battle/game_object.h"
 #include "platform/surface.h"
 #include "platform/text.h"
 
@@ -106,8 +105,8 @@ void ListBox::FormatRow(int32_t row, char* out, int32_t size) const {
 
 int32_t ListBox::RowTextX(const char* text) const {
     switch (alignment) {
-        case kAlignCentre: return textX - GetTextWidth(gGame, text) / 2;
-        case kAlignRight: return textX - GetTextWidth(gGame, text);
+        case kAlignCentre: return textX - GetTextWidth(text) / 2;
+        case kAlignRight: return textX - GetTextWidth(text);
         default: return textX;
     }
 }
@@ -118,7 +117,7 @@ int32_t ListBox::RowTextY(int32_t row) const {
 
 void ListBox::Draw() {
     if (separators) {
-        FillRect(gGame, hitX, topY - 1, hitWidth, 1, separatorColour.r, separatorColour.g, separatorColour.b);
+        FillRect(hitX, topY - 1, hitWidth, 1, separatorColour.r, separatorColour.g, separatorColour.b);
     }
     if (enabled && hovering) {
         BlendRectRgb(hitX + 1, topY + rowHeight * hoverRow, hitWidth - 2, rowHeight, selectionColour.r,
@@ -128,18 +127,18 @@ void ListBox::Draw() {
     for (int32_t i = std::max(topRow, 0); i - topRow < visibleRows && i < last; ++i) {
         const ListRowColours& c = rowColours[static_cast<size_t>(i)];
         if (AnyText(c)) {
-            ::SetTextColours(gGame, c.text.r, c.text.g, c.text.b, c.shadow.r, c.shadow.g, c.shadow.b);
+            ::SetTextColours(c.text.r, c.text.g, c.text.b, c.shadow.r, c.shadow.g, c.shadow.b);
         } else {
-            ::SetTextColours(gGame, textColour.r, textColour.g, textColour.b, shadowColour.r, shadowColour.g,
+            ::SetTextColours(textColour.r, textColour.g, textColour.b, shadowColour.r, shadowColour.g,
                              shadowColour.b);
         }
         if (separators) {
-            FillRect(gGame, hitX, topY + (i - topRow + 1) * rowHeight, hitWidth, 1, separatorColour.r,
+            FillRect(hitX, topY + (i - topRow + 1) * rowHeight, hitWidth, 1, separatorColour.r,
                      separatorColour.g, separatorColour.b);
         }
         char text[kListRowBytes + 16];
         FormatRow(i, text, sizeof text);
-        DrawText(gGame, RowTextX(text), RowTextY(i), text);
+        DrawText(RowTextX(text), RowTextY(i), text);
     }
 }
 
@@ -213,7 +212,7 @@ void WrapTextIntoListBox(int32_t width, int32_t firstRow, const char* text, List
         ++row;
     };
     auto widthOf = [&](size_t from, size_t to) {
-        return GetTextWidth(gGame, work.substr(from, to - from).c_str());
+        return GetTextWidth(work.substr(from, to - from).c_str());
     };
 
     size_t lineStart = 0;

@@ -1,8 +1,8 @@
 #include "platform/palette.h"
 
-#include "battle/game_object.h"
 #include "platform/byte_reader.h"
 #include "platform/data_entry.h"
+#include "platform/settings.h"
 #include "platform/startup.h"
 
 std::array<Palette, kPaletteSlots> gPalettes{};
@@ -85,7 +85,7 @@ void LoadBattlePalettes() {
 void ApplyGammaToPalettes() {
     PixelLayout layout = DisplayPixelLayout();
     if (layout == PixelLayout::kOther) return;
-    double q = 0.1 * gGame.gamma + 0.7;
+    double q = 0.1 * gSettings.gamma + 0.7;
     auto correct = [q](int field, int maximum) {
         int v = static_cast<int>(field / q);
         return static_cast<uint32_t>(v > maximum ? maximum : v);

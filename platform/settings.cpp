@@ -5,30 +5,31 @@
 #include <cstring>
 #include <string>
 
-#include "battle/game_object.h"
 #include "host/host.h"
+
+constinit Settings gSettings;
 
 namespace {
 
 char gRegistryBuffer[256];
 
 int32_t* NumberField(const char* name) {
-    if (!std::strcmp(name, "gamespeed")) return &gGame.gamespeed;
-    if (!std::strcmp(name, "gamma")) return &gGame.gamma;
-    if (!std::strcmp(name, "soundvolume")) return &gGame.soundvolume;
-    if (!std::strcmp(name, "musicvolume")) return &gGame.musicvolume;
+    if (!std::strcmp(name, "gamespeed")) return &gSettings.gamespeed;
+    if (!std::strcmp(name, "gamma")) return &gSettings.gamma;
+    if (!std::strcmp(name, "soundvolume")) return &gSettings.soundvolume;
+    if (!std::strcmp(name, "musicvolume")) return &gSettings.musicvolume;
     return nullptr;
 }
 
 uint8_t* FlagField(const char* name) {
-    if (!std::strcmp(name, "musicoff")) return &gGame.musicoff;
-    if (!std::strcmp(name, "soundoff")) return &gGame.soundoff;
-    if (!std::strcmp(name, "forcenodrag")) return &gGame.forcenodrag;
-    if (!std::strcmp(name, "menubypen")) return &gGame.menubypen;
-    if (!std::strcmp(name, "runbydblclick")) return &gGame.runbydblclick;
-    if (!std::strcmp(name, "scrollbypen")) return &gGame.scrollbypen;
-    if (!std::strcmp(name, "showborder")) return &gGame.showborder;
-    if (!std::strcmp(name, "turnbypen")) return &gGame.turnbypen;
+    if (!std::strcmp(name, "musicoff")) return &gSettings.musicoff;
+    if (!std::strcmp(name, "soundoff")) return &gSettings.soundoff;
+    if (!std::strcmp(name, "forcenodrag")) return &gSettings.forcenodrag;
+    if (!std::strcmp(name, "menubypen")) return &gSettings.menubypen;
+    if (!std::strcmp(name, "runbydblclick")) return &gSettings.runbydblclick;
+    if (!std::strcmp(name, "scrollbypen")) return &gSettings.scrollbypen;
+    if (!std::strcmp(name, "showborder")) return &gSettings.showborder;
+    if (!std::strcmp(name, "turnbypen")) return &gSettings.turnbypen;
     return nullptr;
 }
 

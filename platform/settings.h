@@ -35,11 +35,29 @@ constexpr SettingInfo kSettings[] = {
 };
 constexpr int kSettingCount = sizeof(kSettings) / sizeof(kSettings[0]);
 
-// A setting's value as the game object holds it: numbers outside their range
+// The twelve values as the game uses them, at their defaults until read.
+struct Settings {
+    int32_t gamespeed = 4;
+    int32_t gamma = 2;
+    int32_t soundvolume = 5;
+    int32_t musicvolume = 5;
+    uint8_t musicoff = 0;
+    uint8_t soundoff = 0;
+    uint8_t forcenodrag = 0;
+    uint8_t menubypen = 1;
+    uint8_t runbydblclick = 1;
+    uint8_t scrollbypen = 1;
+    uint8_t showborder = 1;
+    uint8_t turnbypen = 0;
+};
+
+extern Settings gSettings;
+
+// A setting's value as gSettings holds it: numbers outside their range
 // and unparsable numbers read as the default; a flag is on unless its text
 // is "0".
 int32_t ReadSetting(const SettingInfo& setting);
-// Reads all twelve into the game object, in table order.
+// Reads all twelve into gSettings, in table order.
 void ReadSettings();
-// Writes all twelve from the game object, in table order.
+// Writes all twelve from gSettings, in table order.
 void WriteSettings();

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "battle/game_object.h"
 #include "platform/data_entry.h"
+#include "platform/settings.h"
 
 std::array<host::SampleHandle, kMaxSoundEffects> gSamples{};
 int32_t gSampleCount = 0;
@@ -57,23 +57,23 @@ void PlayMusic(int32_t n) {
     if (gSong) {
         host::SongSetLooping(gSong, true);
         host::SongPlay(gSong);
-        if (gGame.musicoff) host::SongSetPaused(gSong, true);
+        if (gSettings.musicoff) host::SongSetPaused(gSong, true);
     }
     gSongLoaded = 1;
 }
 
 void ApplyMusicVolume() {
-    host::SongSetVolume(gSong, HostVolume(SoundVolumeValue(gGame.musicvolume, gGame.musicoff)));
-    if (gSongLoaded) host::SongSetPaused(gSong, gGame.musicoff != 0);
+    host::SongSetVolume(gSong, HostVolume(SoundVolumeValue(gSettings.musicvolume, gSettings.musicoff)));
+    if (gSongLoaded) host::SongSetPaused(gSong, gSettings.musicoff != 0);
 }
 
 void ApplySoundVolume() {
-    host::SoundSetEffectsVolume(HostVolume(SoundVolumeValue(gGame.soundvolume, gGame.soundoff)));
-    if (gSoundReady) host::SoundSetPausedAll(gGame.soundoff != 0);
+    host::SoundSetEffectsVolume(HostVolume(SoundVolumeValue(gSettings.soundvolume, gSettings.soundoff)));
+    if (gSoundReady) host::SoundSetPausedAll(gSettings.soundoff != 0);
 }
 
 void PlaySoundEffect(int32_t n) {
-    if (!gSoundReady || gGame.soundoff) return;
+    if (!gSoundReady || gSettings.soundoff) return;
     if (n < 0 || n >= gSampleCount) return;
     host::SampleHandle sample = gSamples[static_cast<size_t>(n)];
     if (sample) host::SamplePlay(sample);

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/game_object.h"
 #include "platform/byte_reader.h"
 #include "platform/data_entry.h"
+#include "platform/platform_state.h"
 #include "platform/surface.h"
 
 SpriteBank gSpriteBank;
@@ -149,7 +149,7 @@ int32_t SpriteBank::SetOfFrame(int32_t n) const {
 
 void SpriteBank::DrawFrame(int32_t x, int32_t y, int32_t n, int32_t shade) const {
     if (!gBackBuffer) return;
-    int32_t slot = gGame.spritePaletteBase + std::min(shade, 19);
+    int32_t slot = gPlatform.spritePaletteBase + std::min(shade, 19);
     if (slot < 0 || slot >= kPaletteSlots) return;
     RleSprite frame = Frame(n);
     if (frame.empty()) return;
@@ -168,7 +168,7 @@ int32_t SpriteBank::GetUnitSetSlot(int32_t unitType) {
     if (unitType == 16) return kFirstCivf;
     if (unitType == 17) return kFirstCivm;
     for (int slot = 0; slot < 4; ++slot) {
-        if (gGame.races[static_cast<size_t>(slot)] == unitType) return kFirstRace0 + slot;
+        if (gPlatform.races[static_cast<size_t>(slot)] == unitType) return kFirstRace0 + slot;
     }
     return unitType + kFirstArmour0;
 }

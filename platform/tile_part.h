@@ -1,5 +1,7 @@
 // One kind of floor, wall or object: a 52-byte record of a ".mc1" entry,
-// laid out field for field as the entry holds it.
+// laid out field for field as the entry holds it. The sprite bank loads and
+// numbers the records; the rules below the field queries are the battle's and
+// are defined with it (battle/tile_part.cpp).
 #pragma once
 
 #include <array>

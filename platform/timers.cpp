@@ -6,6 +6,7 @@
 #include "battleui/screen_state.h"
 #include "host/host.h"
 #include "platform/palette.h"
+#include "platform/settings.h"
 #include "shell/start_menu.h"
 #include "shell/titles.h"
 
@@ -78,7 +79,7 @@ void StopStrategyTimers() {
 }
 
 void StartBattleTimers() {
-    int32_t period = BattleTimerPeriod(gGame.gamespeed);
+    int32_t period = BattleTimerPeriod(gSettings.gamespeed);
     Arm(kTimerBattleTick, period);
     Arm(kTimerRender, period);
     Arm(kTimerAnimation, 25);

@@ -57,17 +57,17 @@ std::vector<uint8_t> ReadRgb(const std::string& path, int* w, int* h) {
 }
 
 void DrawScene(int sprites) {
-    FillRect(gGame, 0, 0, 240, 320, 0, 0, 0);
+    FillRect(0, 0, 240, 320, 0, 0, 0);
 
     // Every printable character, three lines.
-    SetTextColours(gGame, 255, 255, 255, 90, 90, 90);
+    SetTextColours(255, 255, 255, 90, 90, 90);
     std::string all;
     for (int c = 32; c < 127; ++c) all.push_back(static_cast<char>(c));
-    DrawText(gGame, 2, 0, all.substr(0, 32).c_str());
-    SetTextColours(gGame, 240, 220, 40, 60, 40, 0);
-    DrawText(gGame, 2, 16, all.substr(32, 32).c_str());
-    SetTextColours(gGame, 120, 230, 255, 0, 40, 90);
-    DrawText(gGame, 2, 32, all.substr(64).c_str());
+    DrawText(2, 0, all.substr(0, 32).c_str());
+    SetTextColours(240, 220, 40, 60, 40, 0);
+    DrawText(2, 16, all.substr(32, 32).c_str());
+    SetTextColours(120, 230, 255, 0, 40, 90);
+    DrawText(2, 32, all.substr(64).c_str());
 
     // A picture cut by the bottom edge, with sprites over it.
     Picture picture;
@@ -85,9 +85,9 @@ void DrawScene(int sprites) {
     gSpriteBank.DrawFrame(-8, 180, sprites, 0);    // clipped on the left
     gSpriteBank.DrawFrame(228, 300, sprites + 1, 0);   // and at the bottom right
     BlendRectRgb(20, 200, 200, 40, 0, 0, 255, 128);
-    SetTextColours(gGame, 255, 255, 255, 0, 0, 0);
+    SetTextColours(255, 255, 255, 0, 0, 0);
     const char* caption = "Light levels 0 to 16";
-    DrawText(gGame, 120 - GetTextWidth(gGame, caption) / 2, 212, caption);
+    DrawText(120 - GetTextWidth(caption) / 2, 212, caption);
 }
 
 TEST(Golden, DemoFontPictureAndSprites) {

@@ -39,10 +39,10 @@ TEST(GetTextWidth, SumsTheAdvanceWidths) {
     datakit::DemoSet set;
     set.main.Add("fontsize.dat", datakit::BuildFontSizeDat(widths));
     drawtest::LoadArchives(set);
-    EXPECT_EQ(GetTextWidth(gGame, ""), 0);
-    EXPECT_EQ(GetTextWidth(gGame, "abc"), 10);
-    EXPECT_EQ(GetTextWidth(gGame, "\xC8"), 9);   // codes are unsigned
-    EXPECT_EQ(GetTextWidth(gGame, nullptr), 0);
+    EXPECT_EQ(GetTextWidth(""), 0);
+    EXPECT_EQ(GetTextWidth("abc"), 10);
+    EXPECT_EQ(GetTextWidth("\xC8"), 9);   // codes are unsigned
+    EXPECT_EQ(GetTextWidth(nullptr), 0);
 }
 
 TEST(GetTextWidth, ShortWidthTableCountsZeroPastItsEnd) {
@@ -53,9 +53,9 @@ TEST(GetTextWidth, ShortWidthTableCountsZeroPastItsEnd) {
     datakit::DemoSet set;
     set.main.Add("fontsize.dat", bytes);
     drawtest::LoadArchives(set);
-    EXPECT_EQ(GetTextWidth(gGame, "aa"), 8);     // 'a' is 97
-    EXPECT_EQ(GetTextWidth(gGame, "ee"), 0);     // 'e' is 101
-    EXPECT_EQ(GetTextWidth(gGame, "\xFF"), 0);
+    EXPECT_EQ(GetTextWidth("aa"), 8);     // 'a' is 97
+    EXPECT_EQ(GetTextWidth("ee"), 0);     // 'e' is 101
+    EXPECT_EQ(GetTextWidth("\xFF"), 0);
 }
 
 TEST(SetTextColours, GammaFadeAndFormat) {
@@ -79,7 +79,7 @@ TEST(SetTextColours, GammaFadeAndFormat) {
         SCOPED_TRACE(c.what);
         gGame.gamma = c.gamma;
         gGame.fadeCounter = c.fade;
-        SetTextColours(gGame, c.rgb[0], c.rgb[1], c.rgb[2], c.rgb[3], c.rgb[4], c.rgb[5]);
+        SetTextColours(c.rgb[0], c.rgb[1], c.rgb[2], c.rgb[3], c.rgb[4], c.rgb[5]);
         EXPECT_EQ(gPalettes[2].colours[33], c.text);
         EXPECT_EQ(gPalettes[2].colours[27], c.shadow);
     }
@@ -87,7 +87,7 @@ TEST(SetTextColours, GammaFadeAndFormat) {
     gGame.gamma = 3;
     drawtest::UseDisplayFormat(kDisplayFormat555);
     gPalettes[2].colours[33] = 0x1111;
-    SetTextColours(gGame, 255, 255, 255, 0, 0, 0);
+    SetTextColours(255, 255, 255, 0, 0, 0);
     EXPECT_EQ(gPalettes[2].colours[33], 0x1111u);
 }
 
@@ -98,10 +98,10 @@ TEST(DrawText, DemoGlyphsInTheTextColours) {
     drawtest::UseDisplayFormat(kDisplayFormat565);
     gGame.gamma = 3;
     LoadFont();
-    SetTextColours(gGame, 255, 0, 0, 0, 0, 255);
+    SetTextColours(255, 0, 0, 0, 0, 255);
     gGame.spritePaletteBase = 18;
     ClearBack();
-    DrawText(gGame, 10, 20, "I");
+    DrawText(10, 20, "I");
     EXPECT_EQ(gGame.spritePaletteBase, 18);   // restored
     // "I" is three columns wide; its top bar starts on the cap row.
     int text = 0, shadow = 0;
@@ -113,10 +113,10 @@ TEST(DrawText, DemoGlyphsInTheTextColours) {
     EXPECT_EQ(text, 3 + 5 + 3);
     EXPECT_GT(shadow, 0);
     EXPECT_EQ(Back()[(20 + datakit::kFontCapTop) * 240 + 10], 0xF800);
-    EXPECT_EQ(GetTextWidth(gGame, "I"), 4);
+    EXPECT_EQ(GetTextWidth("I"), 4);
     // The pen moves by the widths: "II" repeats the glyph 4 pixels on.
     ClearBack();
-    DrawText(gGame, 10, 20, "II");
+    DrawText(10, 20, "II");
     EXPECT_EQ(Back()[(20 + datakit::kFontCapTop) * 240 + 14], 0xF800);
     gSpriteBank.Free();
 }
@@ -168,9 +168,9 @@ TEST(DrawText, MissingGlyphsDrawNothingAndStillAdvance) {
     gSpriteBank.LoadSet("small");
     gSpriteBank.LoadSet("next");
     gSpriteBank.BuildIndex();
-    SetTextColours(gGame, 255, 255, 255, 0, 0, 255);
+    SetTextColours(255, 255, 255, 0, 0, 255);
     ClearBack();
-    DrawText(gGame, 0, 0, "ABA\xF0");
+    DrawText(0, 0, "ABA\xF0");
     EXPECT_EQ(Back()[0], 0xFFFF);
     EXPECT_EQ(Back()[9], 0xFFFF);   // 2 + 7 on
     int drawn = 0;
@@ -183,7 +183,7 @@ TEST(FillRect, FillsTheBackBufferIn565) {
     datakit::DemoSet set;
     drawtest::LoadArchives(set);
     ClearBack();
-    FillRect(gGame, 238, 318, 5, 5, 255, 128, 8);
+    FillRect(238, 318, 5, 5, 255, 128, 8);
     EXPECT_EQ(Back()[318 * 240 + 238], Fields565(31, 32, 1));
     EXPECT_EQ(Back()[319 * 240 + 239], Fields565(31, 32, 1));
     EXPECT_EQ(Back()[317 * 240 + 238], 0);
