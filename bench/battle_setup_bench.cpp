@@ -16,11 +16,12 @@
 #include "battle/game_object.h"
 #include "battle/item_type.h"
 #include "battle/unit.h"
+#include "game/startup.h"
 #include "host/host.h"
+#include "platform/display.h"
 #include "platform/game_data.h"
 #include "platform/palette.h"
 #include "platform/random.h"
-#include "platform/startup.h"
 
 namespace {
 

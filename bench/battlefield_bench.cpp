@@ -15,7 +15,6 @@
 #include "platform/game_data.h"
 #include "platform/random.h"
 #include "platform/sprite_bank.h"
-#include "platform/startup.h"
 
 namespace {
 

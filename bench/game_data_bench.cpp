@@ -11,7 +11,6 @@
 
 #include "platform/data_entry.h"
 #include "platform/game_data.h"
-#include "platform/startup.h"
 #include "tools/datakit/archive_file.h"
 #include "tools/datakit/archive_writer.h"
 

@@ -9,8 +9,10 @@
 #include "platform/byte_reader.h"
 #include "platform/data_entry.h"
 #include "platform/item_type.h"
-#include "platform/startup.h"
 #include "platform/surface.h"
+
+char gProgramDir[1001] = {};
+std::array<std::array<char, 1001>, kArchiveCount> gArchivePaths{};
 
 const std::array<std::array<char, 20>, kArchiveCount> gArchiveNames = {{{"lang.dat"}, {"main.dat"}}};
 std::array<host::File*, kArchiveCount> gArchiveFiles{};

@@ -28,6 +28,11 @@ struct ArchiveDirEntry {
     int32_t offset = 0;
 };
 
+// The program folder (with its final separator) and the archives' paths in
+// it, as start-up builds them.
+extern char gProgramDir[1001];
+extern std::array<std::array<char, 1001>, kArchiveCount> gArchivePaths;
+
 extern const std::array<std::array<char, 20>, kArchiveCount> gArchiveNames;
 extern std::array<host::File*, kArchiveCount> gArchiveFiles;
 extern std::array<int32_t, kArchiveCount> gArchiveCounts;

@@ -2,8 +2,8 @@
 
 #include "platform/byte_reader.h"
 #include "platform/data_entry.h"
+#include "platform/display.h"
 #include "platform/settings.h"
-#include "platform/startup.h"
 
 std::array<Palette, kPaletteSlots> gPalettes{};
 

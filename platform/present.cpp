@@ -1,6 +1,6 @@
 #include "host/host.h"
+#include "platform/display.h"
 #include "platform/screen_writer.h"
-#include "platform/startup.h"
 #include "platform/surface.h"
 
 void PresentFrame() {

@@ -1,5 +1,5 @@
-// The five window timers: ids, the sets each mode starts and stops, and the
-// work done for each timer event.
+// The five window timers: ids, periods and the sets each mode starts and
+// stops. The work done for each event is the spine's (game/timer_work.h).
 #pragma once
 
 #include <cstdint>
@@ -32,10 +32,6 @@ void StartStrategyTimers();
 void StopStrategyTimers();
 void StartBattleTimers();
 void StopBattleTimers();
-
-// The window procedure's work for one timer event.
-void OnTimer(int32_t id);
-void OnAnimationTimer();
 
 // Cycles the scanner's colours in palette slot 16 by one entry.
 void RotateScannerPalette();

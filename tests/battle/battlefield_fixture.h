@@ -19,7 +19,6 @@
 #include "battle/unit.h"
 #include "platform/game_data.h"
 #include "platform/sprite_bank.h"
-#include "platform/startup.h"
 #include "tools/datakit/demo.h"
 #include "tools/datakit/demo_items.h"
 #include "tools/datakit/demo_maps.h"

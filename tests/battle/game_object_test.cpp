@@ -11,8 +11,8 @@
 #include "battle/action_queue.h"
 #include "battle/tile.h"
 #include "battle/turn_controller.h"
+#include "game/startup.h"
 #include "host/host.h"
-#include "platform/startup.h"
 #include "platform/timers.h"
 
 namespace {

@@ -13,7 +13,6 @@
 #include "battle/game_object.h"
 #include "platform/byte_reader.h"
 #include "platform/game_data.h"
-#include "platform/startup.h"
 #include "tests/platform/draw_fixture.h"
 #include "tools/datakit/demo.h"
 #include "tools/datakit/demo_items.h"

@@ -15,7 +15,6 @@
 #include "battle/unit.h"
 #include "platform/game_data.h"
 #include "platform/sprite_bank.h"
-#include "platform/startup.h"
 #include "platform/tile_part.h"
 #include "tests/platform/draw_fixture.h"
 #include "tools/datakit/demo.h"

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "platform/game_data.h"
-#include "platform/startup.h"
 #include "tools/datakit/archive_file.h"
 #include "tools/datakit/archive_writer.h"
 

@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "platform/display.h"
 #include "platform/game_data.h"
 #include "platform/palette.h"
-#include "platform/startup.h"
 #include "tools/datakit/demo.h"
 
 namespace drawtest {

@@ -12,7 +12,6 @@
 
 #include "battle/game_object.h"
 #include "battle/item_type.h"
-#include "platform/startup.h"
 #include "platform/surface.h"
 #include "tools/datakit/archive_file.h"
 #include "tools/datakit/archive_writer.h"

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "battle/game_object.h"
+#include "game/startup.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
 #include "platform/game_data.h"
 #include "platform/sound.h"
-#include "platform/startup.h"
 #include "tests/platform/draw_fixture.h"
 #include "tools/datakit/demo.h"
 #include "tools/datakit/wav_writer.h"

@@ -7,7 +7,7 @@
 
 #include "host/headless/headless.h"
 #include "host/host.h"
-#include "platform/startup.h"
+#include "platform/display.h"
 #include "platform/surface.h"
 
 namespace {

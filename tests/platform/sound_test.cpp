@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include "battle/game_object.h"
+#include "game/startup.h"
 #include "host/headless/headless.h"
 #include "host/host.h"
-#include "platform/startup.h"
 #include "tests/platform/draw_fixture.h"
 #include "tools/datakit/wav_writer.h"
 

@@ -1,6 +1,6 @@
 // The program: the host's options, the device, then the game's own start-up.
+#include "game/startup.h"
 #include "host/host.h"
-#include "platform/startup.h"
 
 int main(int argc, char** argv) {
     host::Options options;

@@ -1,4 +1,4 @@
-#include "platform/startup.h"
+#include "game/startup.h"
 
 #include <cstring>
 #include <string>
@@ -7,7 +7,9 @@
 #include "battle/game_object.h"
 #include "battleui/battle_controls.h"
 #include "battleui/screen_state.h"
+#include "game/timer_work.h"
 #include "platform/data_entry.h"
+#include "platform/display.h"
 #include "platform/game_data.h"
 #include "platform/pack_file.h"
 #include "platform/random.h"
@@ -18,14 +20,8 @@
 
 int32_t gScreenWidth = 0;
 int32_t gScreenHeight = 0;
-int32_t gDisplayMode = 0;
-uint8_t gUseRawFrameBuffer = 0;
-host::RawFrameBufferInfo gRawFrameBuffer;
-host::GxDisplayProperties gGxDisplayProps;
 host::GxKeyList gGxKeys;
 uint8_t gQuitting = 0;
-char gProgramDir[1001] = {};
-std::array<std::array<char, 1001>, 2> gArchivePaths{};
 int32_t gInitialRaceSet = 0;
 int32_t gInitialCraftType = 0;
 int32_t gInitialZavClass = 0;
@@ -150,36 +146,6 @@ void OnKey(int key, bool down) {
 
 bool DirectionKeyActs(uint8_t alreadyHeld, uint16_t screenState) {
     return !alreadyHeld || screenState != kMapView;
-}
-
-int32_t ChooseDisplayMode(const host::RawFrameBufferInfo& raw,
-                          const host::GxDisplayProperties& gx, uint8_t* useRaw) {
-    *useRaw = 0;
-    if (raw.cxPixels != 0) {
-        struct Size { int32_t w, h, mode; };
-        for (const Size& s : {Size{240, 320, 0}, Size{320, 240, 1}, Size{480, 640, 2}, Size{640, 480, 3}}) {
-            if (raw.cxPixels == s.w && raw.cyPixels == s.h) {
-                *useRaw = 1;
-                return s.mode;
-            }
-        }
-        return -1;
-    }
-    if (gx.cxWidth == 240 && gx.cyHeight == 320) return 0;
-    if (gx.cxWidth == 320 && gx.cyHeight == 240) return 1;
-    return -1;
-}
-
-BackBufferPoint ScreenToBackBuffer(int32_t mode, int32_t x, int32_t y) {
-    int32_t bx = x;
-    int32_t by = y;
-    switch (mode) {
-        case 1: bx = 239 - y; by = x; break;
-        case 2: bx = x / 2; by = y / 2; break;
-        case 3: bx = 239 - y / 2; by = x / 2; break;
-        default: break;
-    }
-    return {static_cast<int16_t>(bx), static_cast<int16_t>(by)};
 }
 
 void ConstructGlobals() {
