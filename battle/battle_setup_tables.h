@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "battleui/inventory.h"
+#include "battle/inventory_section.h"
 
 // One seat of a landing craft, in tiles from the corner of its block.
 struct CraftSeat {

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "battle/battle_item.h"
+#include "battle/message_dialog.h"
 #include "battle/tile.h"
-#include "battleui/message_dialog.h"
 #include "platform/game_data.h"
 #include "platform/platform_state.h"
 #include "platform/settings.h"
