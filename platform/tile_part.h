@@ -1,7 +1,6 @@
 // One kind of floor, wall or object: a 52-byte record of a ".mc1" entry,
 // laid out field for field as the entry holds it. The sprite bank loads and
-// numbers the records; the rules below the field queries are the battle's and
-// are defined with it (battle/tile_part.cpp).
+// numbers the records; the battle defines the rules on them.
 #pragma once
 
 #include <array>
@@ -53,6 +52,8 @@ struct TilePart {
     // content, floor) this is.
     int32_t StepSoundNumber() const { return stepSound == 1 ? 32 : 19; }
 
+    // The battle's rules on the part, defined in battle/tile_part.cpp: the
+    // platform calls none of them.
     // The LOFT template of a voxel layer; a layer outside 0..11 is empty.
     uint8_t LoftTemplate(int32_t layer) const;
     // Whether the part fills voxel (x, y) of a layer (x and y 0..15).
