@@ -30,6 +30,27 @@ int32_t BattleItem::Weight(const GameObject& game) const {
     return weight;
 }
 
+BattleItem* NewBattleItem(GameObject& g, int32_t typeNumber) {
+    ItemType* type = g.FindItemType(typeNumber);
+    if (!type || g.battleItemCount >= kMaxBattleItems) return nullptr;
+    auto* item = new BattleItem();
+    item->Init();
+    item->itemType = type;
+    g.battleItems[g.battleItemCount++] = item;
+    return item;
+}
+
+void DeleteBattleItem(GameObject& g, BattleItem* item) {
+    for (int32_t i = 0; i < g.battleItemCount; ++i) {
+        if (g.battleItems[static_cast<size_t>(i)] != item) continue;
+        g.battleItemCount--;
+        g.battleItems[static_cast<size_t>(i)] = g.battleItems[g.battleItemCount];
+        g.battleItems[g.battleItemCount] = nullptr;
+        delete item;
+        return;
+    }
+}
+
 void PreparePseudoItems(GameObject& game) {
     gCellFillerItem.itemType = game.ItemTypeFor(kTypeCellFiller);
     gCellFillerItem.saveSerial = kCellFillerSerial;

@@ -42,6 +42,13 @@ extern BattleItem gCellFillerItem;
 extern BattleItem gPsiAttackItem;
 extern BattleItem gMeleeItem;
 
+// A new item of the battle, appended to its item list; null once the list
+// holds 255, or for a type the table lacks.
+BattleItem* NewBattleItem(GameObject& game, int32_t typeNumber);
+// Takes an item out of the battle and frees it: the last entry of the list
+// fills its place.
+void DeleteBattleItem(GameObject& game, BattleItem* item);
+
 // Gives the pseudo-items their item types for a new battle (types the table
 // lacks read as the empty type) and the filler its save serial.
 void PreparePseudoItems(GameObject& game);

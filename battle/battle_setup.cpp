@@ -13,6 +13,8 @@
 #include "battle/battle_setup_tables.h"
 #include "battle/battlefield.h"
 #include "battle/game_object.h"
+#include "battle/inventory_cell.h"
+#include "battle/inventory_moves.h"
 #include "battle/item_type.h"
 #include "battle/loft_data.h"
 #include "battle/route_table.h"
@@ -95,36 +97,7 @@ Craft* CraftAt(const GameObject& g, int32_t index) {
     return g.craft[static_cast<size_t>(index)];
 }
 
-bool IsOfType(const BattleItem* item, int32_t typeNumber) {
-    const ItemType* type = gGame.FindItemType(typeNumber);
-    return item && type && item->itemType == type;
-}
-
 int32_t TypeWeight(const BattleItem* item) { return item->Type().weight; }
-
-// A new item of the battle, or null once the table holds 255 (or for a type
-// the table lacks).
-BattleItem* NewBattleItem(GameObject& g, int32_t typeNumber) {
-    ItemType* type = g.FindItemType(typeNumber);
-    if (!type || g.battleItemCount >= kMaxBattleItems) return nullptr;
-    auto* item = new BattleItem();
-    item->Init();
-    item->itemType = type;
-    g.battleItems[g.battleItemCount++] = item;
-    return item;
-}
-
-// Takes an item out of the battle: the last entry fills its place.
-void DeleteBattleItem(GameObject& g, BattleItem* item) {
-    for (int32_t i = 0; i < g.battleItemCount; ++i) {
-        if (g.battleItems[static_cast<size_t>(i)] != item) continue;
-        g.battleItemCount--;
-        g.battleItems[static_cast<size_t>(i)] = g.battleItems[g.battleItemCount];
-        g.battleItems[g.battleItemCount] = nullptr;
-        delete item;
-        return;
-    }
-}
 
 void FreeBattleItems(GameObject& g) {
     for (BattleItem*& item : g.battleItems) {
@@ -147,105 +120,24 @@ void GiveOwnLoad(BattleItem* item, int32_t typeNumber) {
     }
 }
 
-// The tile an item dropped from (x, y, level) lands on: the first one down
-// that has a floor, level 0 at the lowest.
-Tile* LandingTile(const GameObject& g, int32_t x, int32_t y, int32_t level) {
-    Tile* tile = g.TileAt(x, y, level);
-    while (tile && level > 0 && !tile->TestPart(kTestHasFloor)) {
-        Tile* below = g.TileAt(x, y, level - 1);
-        if (!below) break;
-        tile = below;
-        --level;
-    }
-    return tile;
-}
-
 // ---------------------------------------------------------- inventory --
 
-struct CellGrid {
-    BattleItem** items = nullptr;
-    uint8_t* originColumns = nullptr;
-    uint8_t* originRows = nullptr;   // null for the one-row pockets
-    int32_t columns = 0;
-    int32_t rows = 0;
-};
-
-CellGrid GridOf(Unit& u, int32_t section) {
-    if (section >= kUpperLeft && section <= kLowerRight) {
-        UnitPocket& p = u.pockets[static_cast<size_t>(section)];
-        return {p.items.data(), p.originColumns.data(), nullptr, kPocketCells, 1};
-    }
-    if (section == kBelt) {
-        return {u.beltItems.data(), u.beltOriginColumns.data(), u.beltOriginRows.data(), kBeltColumns, 2};
-    }
-    if (section == kBackpack) {
-        return {u.backpackItems.data(), u.backpackOriginColumns.data(), u.backpackOriginRows.data(),
-                kBackpackColumns, 3};
-    }
-    return {};
-}
-
-// Writes the item with its top-left cell at (column, row): its own pointer
-// there, the filler with the anchor in every other cell it covers that
-// lies in the grid.
-void WriteIntoGrid(const CellGrid& grid, BattleItem* item, int32_t column, int32_t row) {
-    const int32_t w = std::max<int32_t>(1, item->Type().width);
-    const int32_t h = std::max<int32_t>(1, item->Type().height);
-    for (int32_t r = row; r < std::min(row + h, grid.rows); ++r) {
-        for (int32_t c = column; c < std::min(column + w, grid.columns); ++c) {
-            const size_t i = static_cast<size_t>(c + grid.columns * r);
-            grid.items[i] = (c == column && r == row) ? item : &gCellFillerItem;
-            grid.originColumns[i] = static_cast<uint8_t>(column);
-            if (grid.originRows) grid.originRows[i] = static_cast<uint8_t>(row);
-        }
-    }
-}
-
-bool CellsFree(const CellGrid& grid, int32_t column, int32_t row, int32_t w, int32_t h) {
-    if (column < 0 || row < 0 || column + w > grid.columns || row + h > grid.rows) return false;
-    for (int32_t r = row; r < row + h; ++r)
-        for (int32_t c = column; c < column + w; ++c)
-            if (grid.items[static_cast<size_t>(c + grid.columns * r)]) return false;
-    return true;
-}
-
-bool HandTaken(const BattleItem* item) { return item && item->Type().twoHanded == 1; }
-
-// The inventory's drop rule as the equipment phase applies it (nothing is
-// paid): whether the item goes into that cell, and if so it is written
-// there.
-bool DropIntoCell(Unit& u, BattleItem* item, const LoadoutCell& cell) {
-    const ItemType& type = item->Type();
-    const int32_t w = type.width;
-    const int32_t h = type.height;
-    if (cell.section == kHandA || cell.section == kHandB) {
-        BattleItem*& hand = cell.section == kHandA ? u.handA : u.handB;
-        const BattleItem* other = cell.section == kHandA ? u.handB : u.handA;
-        if (hand) return false;
-        if (other && ((HandTaken(item) && !other->Type().IsGrenade()) || (HandTaken(other) && !type.IsGrenade())))
-            return false;
-        hand = item;
-        return true;
-    }
-    const CellGrid grid = GridOf(u, cell.section);
-    if (!grid.items) return false;
-    if (grid.originRows == nullptr && h != 1) return false;   // pockets hold one row
-    if (!CellsFree(grid, cell.column, cell.row, std::max(1, w), std::max(1, h))) return false;
-    WriteIntoGrid(grid, item, cell.column, cell.row);
-    return true;
-}
-
-// Lifts the item off the tile and drops it into the cell; refused, it goes
-// back to the ground.
-bool MoveFromGround(Unit& u, Tile* tile, BattleItem* item, const LoadoutCell& cell) {
+// Lifts the item off the tile and drops it into the cell by the
+// inventory's rule (the equipment phase pays nothing); refused, it goes back
+// to the ground.
+bool MoveFromGround(Unit& u, Tile* tile, BattleItem* item, const InventoryCell& cell) {
     tile->RemoveItem(item);
-    const bool placed = DropIntoCell(u, item, cell);
+    const bool placed = DropIntoCell(gGame, u, item, cell, kSourceGround) != DropOutcome::kRefused;
     if (!placed) {
-        if (Tile* ground = LandingTile(gGame, tile->x, tile->y, tile->level)) ground->AddItem(item);
+        if (Tile* ground = GroundTileBelow(gGame, tile->x, tile->y, tile->level)) ground->AddItem(item);
     }
     u.ComputeCarriedWeight();
     u.UpdatePose();
     return placed;
+}
+
+const InventoryCell& CellOf(int32_t section, int32_t column, int32_t row) {
+    return gInventoryCells[static_cast<size_t>(std::max(0, InventoryCellOf(section, column, row)))];
 }
 
 // The first item on the tile that passes the test.
@@ -262,37 +154,37 @@ void AutoEquip(Unit& u, Tile* tile) {
     BattleItem* weapon = nullptr;
     for (uint16_t t : gAutoEquipWeapons) {
         weapon = FindOnTile(tile, [&](const BattleItem* item) {
-            return IsOfType(item, t) && item->rounds > 0 && 4 * (u.carriedWeight + TypeWeight(item) + 3) < strength;
+            return IsItemOfType(item, t) && item->rounds > 0 && 4 * (u.carriedWeight + TypeWeight(item) + 3) < strength;
         });
         if (weapon) break;
     }
     if (weapon) {
-        MoveFromGround(u, tile, weapon, {kHandA, 0, 0});
+        MoveFromGround(u, tile, weapon, CellOf(kHandA, 0, 0));
         const ItemType& type = weapon->Type();
         if (type.UsesAmmunition()) {
             BattleItem* clip = nullptr;
             for (uint16_t c : type.acceptedClips) {
                 if (c == 0) continue;
                 clip = FindOnTile(tile, [&](const BattleItem* item) {
-                    return IsOfType(item, c) && 4 * (u.carriedWeight + TypeWeight(item)) < strength;
+                    return IsItemOfType(item, c) && 4 * (u.carriedWeight + TypeWeight(item)) < strength;
                 });
                 if (clip) break;
             }
             if (clip) {
                 const ItemType& clipType = clip->Type();
                 const bool fitsPocket = clipType.width <= 2 && clipType.height == 1;
-                MoveFromGround(u, tile, clip, fitsPocket ? LoadoutCell{kLowerLeft, 0, 0} : LoadoutCell{kBackpack, 0, 0});
+                MoveFromGround(u, tile, clip, fitsPocket ? CellOf(kLowerLeft, 0, 0) : CellOf(kBackpack, 0, 0));
             }
         }
     }
     BattleItem* grenade = nullptr;
     for (uint16_t t : gAutoEquipGrenades) {
         grenade = FindOnTile(tile, [&](const BattleItem* item) {
-            return IsOfType(item, t) && 4 * (u.carriedWeight + TypeWeight(item) + 3) < 2 * strength;
+            return IsItemOfType(item, t) && 4 * (u.carriedWeight + TypeWeight(item) + 3) < 2 * strength;
         });
         if (grenade) break;
     }
-    if (grenade) MoveFromGround(u, tile, grenade, {kBelt, 0, 0});
+    if (grenade) MoveFromGround(u, tile, grenade, CellOf(kBelt, 0, 0));
     u.loadoutStored = 1;
 }
 
@@ -304,7 +196,7 @@ void RestoreRememberedClip(GameObject& g, Tile* tile, BattleItem* weapon, uint8_
     const ItemType& type = weapon->Type();
     if (savedClip == 0 || type.IsClip() || !type.UsesAmmunition()) return;
     if ((weapon->loadedClip & 0xFF) == savedClip) return;
-    BattleItem* clip = FindOnTile(tile, [&](const BattleItem* item) { return IsOfType(item, savedClip); });
+    BattleItem* clip = FindOnTile(tile, [&](const BattleItem* item) { return IsItemOfType(item, savedClip); });
     if (clip) {
         if (weapon->rounds > 0 && weapon->rounds != kRoundsNoAmmunition) {
             if (BattleItem* old = NewBattleItem(g, weapon->loadedClip)) {
@@ -329,23 +221,23 @@ void RestoreRememberedClip(GameObject& g, Tile* tile, BattleItem* weapon, uint8_
 
 void EquipRemembered(GameObject& g, Unit& u, Tile* tile) {
     // Weapons and tools first, each with the clip it had.
-    for (size_t i = 0; i < gLoadoutCells.size(); ++i) {
+    for (size_t i = 0; i < gInventoryCells.size(); ++i) {
         const int32_t saved = u.loadoutItemTypes[i];
         const ItemType* type = g.FindItemType(saved);
         if (saved == 0 || !type || type->IsClip() || type->IsGrenade()) continue;
-        BattleItem* item = FindOnTile(tile, [&](const BattleItem* it) { return IsOfType(it, saved) && it->rounds > 0; });
+        BattleItem* item = FindOnTile(tile, [&](const BattleItem* it) { return IsItemOfType(it, saved) && it->rounds > 0; });
         if (!item) continue;
-        MoveFromGround(u, tile, item, gLoadoutCells[i]);
+        MoveFromGround(u, tile, item, gInventoryCells[i]);
         RestoreRememberedClip(g, tile, item, u.loadoutClipTypes[i]);
     }
     // Then the clips, grenades and devices.
-    for (size_t i = 0; i < gLoadoutCells.size(); ++i) {
+    for (size_t i = 0; i < gInventoryCells.size(); ++i) {
         const int32_t saved = u.loadoutItemTypes[i];
         const ItemType* type = g.FindItemType(saved);
         if (saved == 0 || !type) continue;
         if (!type->IsClip() && !type->IsGrenade() && type->category != kCategoryDevice) continue;
-        BattleItem* item = FindOnTile(tile, [&](const BattleItem* it) { return IsOfType(it, saved); });
-        if (item) MoveFromGround(u, tile, item, gLoadoutCells[i]);
+        BattleItem* item = FindOnTile(tile, [&](const BattleItem* it) { return IsItemOfType(it, saved); });
+        if (item) MoveFromGround(u, tile, item, gInventoryCells[i]);
     }
     u.ComputeCarriedWeight();
 }
@@ -475,7 +367,7 @@ void ArmAlien(GameObject& g, Unit& u, std::array<int32_t, kAlienWeaponSlots>& le
         const uint16_t clip = item->Type().acceptedClips[0];
         item->loadedClip = clip;
         item->rounds = g.ItemTypeFor(clip)->roundsPerClip;
-        WriteIntoGrid(GridOf(u, kBackpack), item, j == kAlienProbeSlot ? 1 : 0, 0);
+        WriteIntoCells(u, kBackpack, j == kAlienProbeSlot ? 1 : 0, 0, item);
         left[static_cast<size_t>(j)]--;
         break;
     }

@@ -7,7 +7,6 @@
 #include <array>
 #include <cstdint>
 
-#include "battle/inventory_section.h"
 
 // One seat of a landing craft, in tiles from the corner of its block.
 struct CraftSeat {
@@ -208,39 +207,3 @@ inline constexpr std::array<ZavCrew, kZavCrewRows> gZavCrews = {{
 // in the order they are looked for.
 inline constexpr std::array<uint16_t, 13> gAutoEquipWeapons = {6, 11, 5, 9, 3, 2, 4, 7, 8, 1, 12, 13, 10};
 inline constexpr std::array<uint16_t, 6> gAutoEquipGrenades = {18, 17, 15, 16, 19, 14};
-
-// The inventory cells in the order a remembered loadout keeps them:
-// section, column, row.
-struct LoadoutCell {
-    uint8_t section = 0;
-    uint8_t column = 0;
-    uint8_t row = 0;
-};
-
-inline constexpr std::array<LoadoutCell, 25> gLoadoutCells = {{
-    {kUpperLeft, 0, 0},
-    {kUpperLeft, 1, 0},
-    {kUpperRight, 0, 0},
-    {kUpperRight, 1, 0},
-    {kLowerLeft, 0, 0},
-    {kLowerLeft, 1, 0},
-    {kLowerRight, 0, 0},
-    {kLowerRight, 1, 0},
-    {kHandA, 0, 0},
-    {kHandB, 0, 0},
-    {kBelt, 0, 0},
-    {kBelt, 1, 0},
-    {kBelt, 2, 0},
-    {kBelt, 3, 0},
-    {kBelt, 0, 1},
-    {kBelt, 3, 1},
-    {kBackpack, 0, 0},
-    {kBackpack, 1, 0},
-    {kBackpack, 2, 0},
-    {kBackpack, 0, 1},
-    {kBackpack, 1, 1},
-    {kBackpack, 2, 1},
-    {kBackpack, 0, 2},
-    {kBackpack, 1, 2},
-    {kBackpack, 2, 2},
-}};

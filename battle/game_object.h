@@ -278,7 +278,22 @@ struct GameObject {
     void FadeStep();
     void Present();
     void TickBattleInput();
+
+    // The message dialog: stores the fields, opens it, nothing pressed, the
+    // typing starts again. No caption means no buttons.
+    void OpenMessageDialog(int32_t width, int32_t textId, int32_t lines, const char* firstCaption,
+                           DialogAction firstAction, const char* secondCaption, DialogAction secondAction);
+    void CloseMessageDialog();
+    void DrawMessageDialog(int32_t width, int32_t textId, int32_t lines, const char* firstCaption,
+                           const char* secondCaption);
+    // A line above the HUD for 90 battle ticks; during the alien turn only
+    // forced ones show, and none once three are up.
+    void PushStatusMessage(const char* text, bool forced);
     void PopStatusMessage();
+
+    // The inventory's ground strip: the items on the selected unit's tile,
+    // grouped by type and filtered, sorted by item number.
+    void BuildGroundList();
 
     // The record of an item type number, or null when the table holds none.
     ItemType* FindItemType(int32_t number) const;

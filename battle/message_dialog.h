@@ -25,6 +25,9 @@ struct MessageDialog {
     // typewriter counters.
 };
 
+// The action of buttons that only close the dialog ("OK").
+void DismissMessageDialog();
+
 // Status messages above the HUD.
 constexpr int kStatusMessages = 3;
 constexpr int kStatusMessageBytes = 100;

@@ -7,3 +7,7 @@
 // Opens the screen on the selected soldier; the battle start opens it for
 // the equipment phase.
 void OpenInventory();
+// Closes it; the first close ends the equipment phase and deploys the squad.
+void CloseInventory();
+// Drops the carried item at the last pen point.
+void DropInventoryItem();

@@ -872,9 +872,10 @@ TEST_F(BattleSetup, TheFinalMissionOpensOnItsBriefing) {
         ZavSiteMission(5, 0, 0, kPlane, 0, kTerrainMars);
         gGame.finalMission = final;
         StartBattle(0);
-        EXPECT_EQ(gGame.screenState, final ? kBriefing : kMapView);
+        // The squad is armed on the equipment screen first.
+        EXPECT_EQ(gGame.screenState, final ? kBriefing : kInventory);
         if (final) {
-            EXPECT_EQ(gGame.savedScreenState, kMapView);
+            EXPECT_EQ(gGame.savedScreenState, kInventory);
         }
     }
 }
