@@ -1,4 +1,5 @@
 // Files of the program folder (archives, saved games) and folder creation.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +15,26 @@ struct File {
     FILE* stream = nullptr;
 };
 
+// Only regular files: a FIFO or a device under an archive's name would
+// block the open or the reads for ever, so it reads as missing.
 File* FileOpen(const char* path, FileMode mode) {
     if (path == nullptr || path[0] == '\0') return nullptr;
-    const char* how = mode == FileMode::kRead ? "rb" : mode == FileMode::kCreate ? "w+b" : "r+b";
-    FILE* stream = std::fopen(path, how);
-    if (stream == nullptr) return nullptr;
+    int access = mode == FileMode::kRead ? O_RDONLY : O_RDWR;
+    if (mode == FileMode::kCreate) access |= O_CREAT;
+    // Non-blocking only for the open itself; truncation waits until the
+    // file is known to be regular.
+    int fd = open(path, access | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    int flags = ok ? fcntl(fd, F_GETFL) : -1;
+    ok = ok && flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+    if (ok && mode == FileMode::kCreate) ok = ftruncate(fd, 0) == 0;
+    FILE* stream = ok ? fdopen(fd, mode == FileMode::kRead ? "rb" : "r+b") : nullptr;
+    if (stream == nullptr) {
+        close(fd);
+        return nullptr;
+    }
     return new File{stream};
 }
 

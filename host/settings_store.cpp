@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -16,9 +17,13 @@ namespace host {
 
 namespace {
 
+// More than this is not a settings file the game wrote: it reads as empty.
+constexpr size_t kMaxFileBytes = 64 * 1024;
+
 struct SettingsStore {
     std::string path;   // empty: memory only
     std::map<std::string, std::string> values;
+    bool loaded = false;   // the file was read once this run
 };
 
 SettingsStore gSettings;
@@ -78,6 +83,8 @@ void ParseSettings(const std::string& text, std::map<std::string, std::string>* 
         if (end == std::string::npos) break;
         std::string line = text.substr(start, end - start);
         start = end + 1;
+        // Files edited elsewhere may end their lines with CR LF.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         size_t eq = line.find('=');
         if (eq == std::string::npos || eq == 0) continue;
         std::string name, value;
@@ -86,16 +93,39 @@ void ParseSettings(const std::string& text, std::map<std::string, std::string>* 
     }
 }
 
-bool ReadWholeFile(const std::string& path, std::string* text) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return false;
+enum class ReadResult { kRead, kMissing, kUnreadable, kTooLarge };
+
+// Only a regular file is read (a FIFO would block the start), and only up
+// to the bound.
+ReadResult ReadWholeFile(const std::string& path, std::string* text) {
     text->clear();
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadResult::kMissing : ReadResult::kUnreadable;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return ReadResult::kUnreadable;
+    }
+    if (static_cast<uint64_t>(st.st_size) > kMaxFileBytes) {
+        close(fd);
+        return ReadResult::kTooLarge;
+    }
     char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text->append(buffer, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    ReadResult result = ReadResult::kRead;
+    for (;;) {
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) result = ReadResult::kUnreadable;
+        if (n <= 0) break;
+        text->append(buffer, static_cast<size_t>(n));
+        if (text->size() > kMaxFileBytes) {
+            result = ReadResult::kTooLarge;
+            break;
+        }
+    }
+    close(fd);
+    if (result != ReadResult::kRead) text->clear();
+    return result;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -139,16 +169,18 @@ bool SaveSettings() {
     return true;
 }
 
-// The file is the truth: every call reads it again, as another copy or
-// the user may have changed it.
-bool LoadSettings() {
+// Read once per run and again before each write, so a write keeps what
+// the file holds. One copy runs per folder, so nothing else changes it
+// in between.
+ReadResult LoadSettings() {
     std::string text;
-    if (!ReadWholeFile(gSettings.path, &text)) {
-        gSettings.values.clear();
-        return false;
-    }
+    ReadResult result = ReadWholeFile(gSettings.path, &text);
+    if (result == ReadResult::kTooLarge && !gSettings.loaded)
+        std::fprintf(stderr, "korvane: %s is larger than %zu KB; using the default settings\n",
+                     gSettings.path.c_str(), kMaxFileBytes / 1024);
+    if (result != ReadResult::kUnreadable) gSettings.loaded = true;
     ParseSettings(text, &gSettings.values);
-    return true;
+    return result;
 }
 
 }  // namespace
@@ -165,17 +197,23 @@ void StopSettings() { gSettings = SettingsStore{}; }
 }  // namespace detail
 
 bool SettingsOpenKey() {
-    if (gSettings.path.empty()) return true;
-    if (LoadSettings()) return true;
-    struct stat st {};
-    if (stat(gSettings.path.c_str(), &st) == 0) return false;   // there, but unreadable
+    if (gSettings.path.empty() || gSettings.loaded) return true;
+    switch (LoadSettings()) {
+        case ReadResult::kRead:
+        case ReadResult::kTooLarge:
+            return true;
+        case ReadResult::kUnreadable:
+            return false;   // there, but unreadable: the defaults, and asked again next time
+        case ReadResult::kMissing:
+            break;
+    }
     if (!detail::MakeDirectories(FolderOf(gSettings.path))) return false;
     return SaveSettings();
 }
 
 bool SettingsRead(const char* name, std::string* value) {
     if (name == nullptr) return false;
-    if (!gSettings.path.empty()) LoadSettings();
+    if (!gSettings.path.empty() && !gSettings.loaded) LoadSettings();
     auto it = gSettings.values.find(name);
     if (it == gSettings.values.end()) return false;
     *value = it->second;

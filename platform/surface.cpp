@@ -32,7 +32,9 @@ uint8_t* Surface::Create(int32_t w, int32_t h, int32_t surfaceMode) {
     // The header holds 16-bit sizes.
     if (w < 0 || h < 0 || w > 0xFFFF || h > 0xFFFF) return nullptr;
     size_t bytes = 4 + static_cast<size_t>(w) * static_cast<size_t>(h) * static_cast<size_t>(bytesPerPixel);
-    block = new (std::nothrow) uint8_t[bytes];
+    // Cleared: a frame drawn before anything else shows black, not what
+    // the allocator left there.
+    block = new (std::nothrow) uint8_t[bytes]();
     if (!block) return nullptr;
     block[0] = static_cast<uint8_t>(w);
     block[1] = static_cast<uint8_t>(w >> 8);

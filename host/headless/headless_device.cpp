@@ -1,5 +1,6 @@
 // The headless device: no window, a virtual clock that jumps to the next
 // thing due, input from a script, frames kept in memory.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -168,10 +169,14 @@ public:
         gState.captureDir = options.captureDir.empty() ? "." : options.captureDir;
         gState.presented.assign(gHost.frame.size(), 0);
         if (!options.scriptPath.empty()) {
-            std::ifstream in(options.scriptPath, std::ios::binary);
+            // A folder opens, but reads as an empty script.
+            struct stat st {};
+            bool folder = stat(options.scriptPath.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+            std::ifstream in;
+            if (!folder) in.open(options.scriptPath, std::ios::binary);
             std::stringstream text;
             if (in) text << in.rdbuf();
-            if (!in || in.bad()) {
+            if (folder || !in || in.bad()) {
                 std::fprintf(stderr, "korvane: %s: cannot read the script\n", options.scriptPath.c_str());
                 return false;
             }

@@ -49,7 +49,8 @@ constexpr Shape kShapes[] = {
     {"close", ScriptOp::kClose, 0},     {"capture", ScriptOp::kCapture, 1}, {"wait-raise", ScriptOp::kWaitRaise, 1},
 };
 
-constexpr long kMaxWait = 100000000;   // ms
+constexpr long kMaxWait = 100000000;   // ms of the virtual clock
+constexpr long kMaxRealWait = 60000;   // ms of real time: a run never hangs longer
 constexpr long kMaxCoordinate = 1000000;
 
 // Empty on success, else what is wrong with the line.
@@ -66,8 +67,11 @@ std::string ParseLine(const std::vector<std::string>& words, ScriptCommand* c) {
     c->op = shape->op;
     switch (shape->op) {
         case ScriptOp::kWait:
-        case ScriptOp::kWaitRaise:
             if (!Number(words[1], 0, kMaxWait, &c->a)) return "bad time '" + words[1] + "' (milliseconds)";
+            break;
+        case ScriptOp::kWaitRaise:
+            if (!Number(words[1], 0, kMaxRealWait, &c->a))
+                return "bad time '" + words[1] + "' (milliseconds, at most " + std::to_string(kMaxRealWait) + ")";
             break;
         case ScriptOp::kTap:
         case ScriptOp::kDown:

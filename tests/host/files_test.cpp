@@ -1,6 +1,8 @@
 // Files of the program folder: the three open modes, reads that report what
 // they really delivered, and the program's own path.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -47,6 +49,28 @@ TEST(HostFiles, OpenModesAndShortReads) {
     EXPECT_FALSE(host::FileExists(path.c_str()));
     EXPECT_EQ(host::FileRead(nullptr, buffer, 4), 0u);
     host::FileClose(nullptr);
+}
+
+TEST(HostFiles, OnlyRegularFilesOpen) {
+    std::string dir = testing::TempDir() + "korvane-files-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::string fifo = dir + "/lang.dat";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // An open that waits for a writer ends the test here instead of hanging.
+    alarm(20);
+    for (const std::string& path : {fifo, dir, std::string("/dev/null")}) {
+        for (host::FileMode mode : {host::FileMode::kRead, host::FileMode::kReadWrite, host::FileMode::kCreate}) {
+            SCOPED_TRACE(testing::Message() << path << " mode " << static_cast<int>(mode));
+            host::File* f = host::FileOpen(path.c_str(), mode);
+            EXPECT_EQ(f, nullptr);
+            host::FileClose(f);
+        }
+        EXPECT_FALSE(host::FileExists(path.c_str())) << path;
+    }
+    alarm(0);
+    struct stat st {};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));   // left as it was
 }
 
 TEST(HostFiles, ModuleFileNameIsInTheDataFolderOrTheExecutable) {

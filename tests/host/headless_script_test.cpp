@@ -65,7 +65,7 @@ TEST(HostScript, AcceptsEveryCommandAndRejectsBadLinesWithTheirNumber) {
     EXPECT_TRUE(host::headless::AddScript("# a comment\n\n  wait 0\ntap 1 2\ndown -4 9999\nmove 3 4   # trailing\nup\n"
                                           "key up\nkeydown Start\nkeyup start\nkey A\nkey b\nkey C\nkey left\n"
                                           "key right\nkey down\nfocus off\nfocus on\ncapture frame_1.png\n"
-                                          "wait-raise 0\nclose\n",
+                                          "wait-raise 0\nwait-raise 60000\nwait 100000000\nclose\n",
                                           &error))
         << error;
 
@@ -79,6 +79,10 @@ TEST(HostScript, AcceptsEveryCommandAndRejectsBadLinesWithTheirNumber) {
              Case{"wait 5\n\nup now", "line 3: too many arguments for 'up'"},
              Case{"wait -1", "line 1: bad time '-1' (milliseconds)"},
              Case{"wait ten", "line 1: bad time 'ten' (milliseconds)"},
+             Case{"wait 100000001", "line 1: bad time '100000001' (milliseconds)"},
+             // Real time: a script never holds a run longer than a minute per line.
+             Case{"wait-raise 60001", "line 1: bad time '60001' (milliseconds, at most 60000)"},
+             Case{"wait-raise 100000000", "line 1: bad time '100000000' (milliseconds, at most 60000)"},
              Case{"move 1 y", "line 1: bad point '1 y'"},
              Case{"key Q", "line 1: unknown key 'Q' (up down left right A B C Start)"},
              Case{"focus maybe", "line 1: focus takes on or off, not 'maybe'"},
@@ -102,10 +106,15 @@ TEST(HostScript, BadOrMissingScriptFileStopsTheStartWithOneLine) {
     EXPECT_FALSE(host::Start(o));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "korvane: " + path + ":3: unknown command 'jump'\n");
 
-    o.scriptPath = path + ".missing";
-    testing::internal::CaptureStderr();
-    EXPECT_FALSE(host::Start(o));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "korvane: " + path + ".missing: cannot read the script\n");
+    // A folder is no script, though it opens.
+    std::string folder = path.substr(0, path.rfind('/'));
+    for (const std::string& bad : {path + ".missing", folder, folder + "/"}) {
+        SCOPED_TRACE(bad);
+        o.scriptPath = bad;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(host::Start(o));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "korvane: " + bad + ": cannot read the script\n");
+    }
 }
 
 TEST(HostScript, PenIsClampedToTheScreenAndUnseenWhileUp) {

@@ -2,6 +2,8 @@
 // it, rewritten whole and atomically, and read safely whatever the file holds.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -135,6 +137,87 @@ TEST(HostSettingsStore, DamagedFilesReadAsWhatIsWholeInThem) {
         EXPECT_EQ(Read("gamespeed"), c.gamespeed);
         host::Stop();
     }
+}
+
+TEST(HostSettingsStore, LineEndsOfEitherKindAreAccepted) {
+    struct Case {
+        std::string file;
+        const char* gamespeed;
+        const char* gamma;
+    };
+    for (const Case& c : {
+             Case{"gamespeed=3\r\ngamma=1\r\n", "3", "1"},
+             Case{"gamespeed=3\r\ngamma=1\n", "3", "1"},
+             Case{"gamespeed=3\r\r\ngamma=\r\n", "<none>", ""},   // only one CR is a line end
+             Case{"gamespeed=3\r\ngamma=1\r", "3", "<none>"},      // the last line is cut off
+         }) {
+        SCOPED_TRACE(c.file);
+        std::string dir = TempDir();
+        std::ofstream(dir + "/settings", std::ios::binary) << c.file;
+        StartWithConfig(dir);
+        EXPECT_TRUE(host::SettingsOpenKey());
+        EXPECT_EQ(Read("gamespeed"), c.gamespeed);
+        EXPECT_EQ(Read("gamma"), c.gamma);
+        host::Stop();
+    }
+}
+
+TEST(HostSettingsStore, TheFileIsReadOncePerStartAndAgainBeforeEachWrite) {
+    std::string dir = TempDir();
+    std::ofstream(dir + "/settings", std::ios::binary) << "gamespeed=3\n";
+    StartWithConfig(dir);
+    ASSERT_TRUE(host::SettingsOpenKey());
+    EXPECT_EQ(Read("gamespeed"), "3");
+    // Changed behind the running game: the values read at the start stay.
+    std::ofstream(dir + "/settings", std::ios::binary) << "gamespeed=1\ngamma=4\n";
+    ASSERT_TRUE(host::SettingsOpenKey());
+    EXPECT_EQ(Read("gamespeed"), "3");
+    EXPECT_EQ(Read("gamma"), "<none>");
+    // A write reads the file first, so it keeps what the file holds now.
+    EXPECT_TRUE(host::SettingsWrite("soundoff", "1"));
+    EXPECT_EQ(Read("gamespeed"), "1");
+    EXPECT_EQ(Read("gamma"), "4");
+    EXPECT_EQ(ReadFile(dir + "/settings"), "gamespeed=1\ngamma=4\nsoundoff=1\n");
+}
+
+TEST(HostSettingsStore, AnOversizedFileReadsAsEmptyWithOneLine) {
+    struct Case {
+        size_t bytes;
+        bool kept;
+    };
+    for (const Case& c : {Case{64 * 1024, true}, Case{64 * 1024 + 1, false}, Case{4 << 20, false}}) {
+        SCOPED_TRACE(c.bytes);
+        std::string text = "gamespeed=3\n";
+        std::string filler = "x=" + std::string(98, 'y') + "\n";
+        while (text.size() + filler.size() < c.bytes) text += filler;
+        text += std::string(c.bytes - text.size() - 1, 'z') + "\n";
+        ASSERT_EQ(text.size(), c.bytes);
+        std::string dir = TempDir();
+        std::ofstream(dir + "/settings", std::ios::binary) << text;
+        StartWithConfig(dir);
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(host::SettingsOpenKey());
+        EXPECT_EQ(Read("gamespeed"), c.kept ? "3" : "<none>");
+        EXPECT_TRUE(host::SettingsOpenKey());
+        std::string said = testing::internal::GetCapturedStderr();
+        if (c.kept) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(said, "korvane: " + dir + "/settings is larger than 64 KB; using the default settings\n");
+        }
+        host::Stop();
+    }
+}
+
+TEST(HostSettingsStore, ASettingsFileThatIsNoRegularFileReadsAsDefaults) {
+    std::string dir = TempDir();
+    ASSERT_EQ(mkfifo((dir + "/settings").c_str(), 0600), 0);
+    alarm(20);   // a read that waits for a writer ends the test here
+    StartWithConfig(dir);
+    EXPECT_FALSE(host::SettingsOpenKey());
+    EXPECT_EQ(Read("gamespeed"), "<none>");
+    alarm(0);
+    host::Stop();
 }
 
 }  // namespace

@@ -176,7 +176,10 @@ TEST_F(GameDataTest, WithoutArchivesEverythingIsEmptyButTheBackBuffer) {
     EXPECT_EQ(gBackBuffer->width, 240);
     EXPECT_EQ(gBackBuffer->height, 320);
     EXPECT_EQ(gBackBuffer->mode, kSurface16);
-    EXPECT_NE(gBackBuffer->pixels, nullptr);
+    ASSERT_NE(gBackBuffer->pixels, nullptr);
+    // A black screen until something is drawn, not what the allocator left.
+    const uint8_t* px = gBackBuffer->pixels;
+    EXPECT_EQ(std::count(px, px + 240 * 320 * 2, 0), 240 * 320 * 2);
 
     UnloadGameData();
     EXPECT_EQ(gBackBuffer, nullptr);

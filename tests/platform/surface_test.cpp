@@ -2,6 +2,7 @@
 // run-length drawing, the decay filter, and art that is cut short.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -389,6 +390,22 @@ TEST(SurfaceLifecycle, CreateWritesTheHeaderAndFreeTwiceIsSafe) {
     EXPECT_EQ(s.Create(70000, 1, kSurface8), nullptr);
     EXPECT_EQ(s.pixels, nullptr);
     s.Free();
+}
+
+TEST(SurfaceLifecycle, CreateClearsThePixelsWhateverTheMemoryHeldBefore) {
+    // The same sizes again, so that the allocator hands back what was just freed.
+    for (int mode : {kSurface8, kSurface16}) {
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(testing::Message() << "mode " << mode << " round " << round);
+            Surface s;
+            s.Init();
+            ASSERT_NE(s.Create(12, 10, mode), nullptr);
+            size_t bytes = static_cast<size_t>(12 * 10 * s.bytesPerPixel);
+            EXPECT_EQ(std::count(s.pixels, s.pixels + bytes, 0), static_cast<long>(bytes));
+            std::memset(s.pixels, 0xA5, bytes);
+            s.Free();
+        }
+    }
 }
 
 }  // namespace
