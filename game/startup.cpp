@@ -1,5 +1,6 @@
 #include "game/startup.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -168,9 +169,10 @@ void DestroyGlobals() {
     gBattleControls.Destroy();
 }
 
-bool InitInstance() {
-    if (host::AnotherInstanceRunning()) return false;
-    if (!host::CreateMainWindow(kWindowTitle)) return false;
+StartOutcome InitInstance() {
+    if (host::AnotherInstanceRunning()) return StartOutcome::kHandedOver;
+    // The host has said why on stderr.
+    if (!host::CreateMainWindow(kWindowTitle)) return StartOutcome::kNoWindow;
     gScreenWidth = host::ScreenWidth();
     gScreenHeight = host::ScreenHeight();
 
@@ -186,8 +188,12 @@ bool InitInstance() {
 
     int32_t mode = ChooseDisplayMode(gRawFrameBuffer, gGxDisplayProps, &gUseRawFrameBuffer);
     if (mode < 0) {
-        Shutdown();
-        return true;
+        std::fprintf(stderr,
+                     "korvane: a %dx%d screen is not supported; the game plays 240x320, 320x240, 480x640 "
+                     "and 640x480\n",
+                     static_cast<int>(gScreenWidth), static_cast<int>(gScreenHeight));
+        Shutdown(kExitFailed);
+        return StartOutcome::kRunning;
     }
     gDisplayMode = mode;
 
@@ -196,22 +202,29 @@ bool InitInstance() {
     BuildPaths();
     LoadGameData();
     ShowStartMenu();
-    return true;
+    return StartOutcome::kRunning;
 }
 
 int WinMain() {
-    if (!InitInstance()) return 0;
+    switch (InitInstance()) {
+        case StartOutcome::kHandedOver:
+            return 0;
+        case StartOutcome::kNoWindow:
+            return kExitFailed;
+        case StartOutcome::kRunning:
+            break;
+    }
     host::Message message;
     while (host::GetMessage(&message)) MainWindowProc(message);
     return host::QuitCode();
 }
 
-void Shutdown() {
+void Shutdown(int exitCode) {
     if (gGame.battleActive) CloseBattle(0);
     UnloadGameData();
     host::GxCloseInput();
     host::GxCloseDisplay();
-    host::PostQuitMessage(0);
+    host::PostQuitMessage(exitCode);
     gQuitting = 1;
 }
 

@@ -22,8 +22,18 @@ bool DirectionKeyActs(uint8_t alreadyHeld, uint16_t screenState);
 void ConstructGlobals();
 void DestroyGlobals();
 
-bool InitInstance();
+// Exit codes beyond 0: the host's own (2 bad options or script, 3 a
+// wait-raise that got no request) and this one, for a run that could not
+// do what was asked (no window, an unsupported screen, a frame not written).
+constexpr int kExitFailed = 1;
+
+// How the start-up ended. A second copy hands over to the first and ends
+// as a success; a missing window is a failure.
+enum class StartOutcome { kRunning, kHandedOver, kNoWindow };
+
+StartOutcome InitInstance();
 int WinMain();
-void Shutdown();
+// Ends the run from any mode; the quit message carries the exit code.
+void Shutdown(int exitCode = 0);
 void HideMainWindow();
 void MainWindowProc(const host::Message& message);

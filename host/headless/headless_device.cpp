@@ -20,6 +20,8 @@ namespace {
 constexpr uint64_t kRepeatDelay = 500;
 constexpr uint64_t kRepeatInterval = 100;
 constexpr uint64_t kDefaultRunMs = 10000;   // neither script nor --seconds
+constexpr int kExitCaptureFailed = 1;
+constexpr int kExitNoRaise = 3;
 
 struct HeldKey {
     int code = 0;
@@ -147,14 +149,17 @@ void Run(const headless::ScriptCommand& c) {
             break;
         case ScriptOp::kCapture: {
             std::string path = gState.captureDir + "/" + c.name;
-            if (!detail::MakeDirectories(gState.captureDir) || !headless::CaptureFrame(path))
-                std::fprintf(stderr, "korvane: cannot write the frame %s\n", path.c_str());
+            if (!detail::MakeDirectories(gState.captureDir) || !headless::CaptureFrame(path)) {
+                std::fprintf(stderr, "korvane: script line %d: cannot write the frame %s\n", c.line, path.c_str());
+                // The run goes on, but does not end as a success.
+                if (gHost.forcedExitCode < 0) gHost.forcedExitCode = kExitCaptureFailed;
+            }
             break;
         }
         case ScriptOp::kWaitRaise:
             if (!WaitForRaise(c.a)) {
                 std::fprintf(stderr, "korvane: script line %d: no raise request came within %d ms\n", c.line, c.a);
-                gHost.forcedExitCode = 3;
+                gHost.forcedExitCode = kExitNoRaise;
                 gState.cursor = gState.script.size();
                 detail::PostClose();
             }

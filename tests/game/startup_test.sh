@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The real program on the headless device: every screen size, an unsupported
-# screen, and a second copy while the first runs.
+# The real program on the headless device: every screen size, the ways a
+# start fails and their exit codes, and a second copy while the first runs.
 set -u
 korvane=$1
 data=$3
@@ -25,12 +25,33 @@ for size in 240x320 320x240 480x640 640x480; do
   check "$size writes a frame of the device size" "[ -f '$out/frame.png' ] && [ \"\$(png_size '$out/frame.png')\" = $size ]"
 done
 
-# An unsupported screen ends the program at start, before any frame.
+# An unsupported screen ends the program at start, before any frame, and
+# says why.
 mkdir -p "$work/480x480"
 "$korvane" --headless --data "$data" --screen 480x480 --seconds 5 --script "$work/capture.txt" --capture-dir "$work/480x480" >"$work/480x480/log" 2>&1
 code=$?
-check "480x480 exits 0" "[ $code = 0 ]"
+check "480x480 exits 1 with one line naming the size" "[ $code = 1 ] && [ \$(wc -l < '$work/480x480/log') = 1 ] && grep -q '480x480 screen is not supported' '$work/480x480/log'"
 check "480x480 presents no frame" "[ ! -f '$work/480x480/frame.png' ]"
+
+# A frame that cannot be written fails the run, which still ends normally.
+touch "$work/notafolder"
+"$korvane" --headless --data "$data" --seconds 5 --script "$work/capture.txt" --capture-dir "$work/notafolder" >"$work/capture.log" 2>&1
+code=$?
+check "an unwritable capture exits 1 with one line" "[ $code = 1 ] && [ \$(wc -l < '$work/capture.log') = 1 ] && grep -q 'cannot write the frame' '$work/capture.log'"
+
+# No window: the desktop backend on SDL's dummy driver refuses a window
+# larger than it can make.
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$korvane" --data "$data" --config "$work/desktop" --screen 4096x4096 --scale 16 --seconds 1 >"$work/nowindow.log" 2>&1
+code=$?
+check "no window exits 1 with one line" "[ $code = 1 ] && [ \$(wc -l < '$work/nowindow.log') = 1 ] && grep -q 'cannot open a window' '$work/nowindow.log'"
+
+# Archives that are no regular files read as missing instead of blocking
+# the start.
+mkdir -p "$work/fifo"
+mkfifo "$work/fifo/lang.dat" "$work/fifo/main.dat"
+timeout 60 "$korvane" --headless --data "$work/fifo" --seconds 1 >"$work/fifo.log" 2>&1
+code=$?
+check "FIFOs named lang.dat and main.dat do not hang the start" "[ $code = 0 ]"
 
 # A second copy asks the first to raise its window and ends.
 mkdir -p "$work/config"
@@ -56,5 +77,8 @@ check "a bad script line exits 2 naming the line" "[ $code = 2 ] && grep -q ':2'
 "$korvane" --headless --data "$data" --script "$work/missing.txt" >"$work/missing.log" 2>&1
 code=$?
 check "a missing script exits 2" "[ $code = 2 ]"
+"$korvane" --headless --data "$data" --script "$work" >"$work/folder.log" 2>&1
+code=$?
+check "a folder as script exits 2 with one line" "[ $code = 2 ] && [ \$(wc -l < '$work/folder.log') = 1 ]"
 
 exit $fail
