@@ -1,14 +1,19 @@
 // One copy per user and settings folder: a lock file held for the whole run,
 // and a socket on which a second copy asks the first to come to the front.
+// Both live in a folder only the user can enter, as the settings folder
+// itself may be shared; and no peer ever holds up the game's loop.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/device.h"
 
@@ -17,11 +22,25 @@ namespace host {
 namespace {
 
 constexpr char kRaiseRequest[] = "raise\n";
+constexpr size_t kRequestBytes = sizeof kRaiseRequest - 1;
+constexpr char kInstanceFolder[] = "/instance";
+// A peer has this long (real time) to send its line, and only this many
+// are heard at once; the others are turned away.
+constexpr uint64_t kRequestDeadlineMs = 1000;
+constexpr size_t kMaxPeers = 8;
+
+struct Peer {
+    int fd = -1;
+    uint64_t deadline = 0;
+    size_t got = 0;
+    char buffer[kRequestBytes] = {};
+};
 
 struct Instance {
     int lockFd = -1;
     int listenFd = -1;
     std::string socketPath;
+    std::vector<Peer> peers;
 };
 
 Instance gInstance;
@@ -34,6 +53,19 @@ bool SocketAddress(const std::string& path, sockaddr_un* address) {
     return true;
 }
 
+// The folder exists, is no link, is ours and is closed to everyone else;
+// one we own but left open is closed now.
+bool PrivateFolder(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid();
+    if (ok && (st.st_mode & 077) != 0) ok = fchmod(fd, 0700) == 0;
+    close(fd);
+    return ok;
+}
+
 void SendRaiseRequest(const std::string& path) {
     sockaddr_un address;
     if (!SocketAddress(path, &address)) return;
@@ -43,7 +75,7 @@ void SendRaiseRequest(const std::string& path) {
         int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (fd < 0) return;
         if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
-            ssize_t ignored = write(fd, kRaiseRequest, sizeof kRaiseRequest - 1);
+            ssize_t ignored = write(fd, kRaiseRequest, kRequestBytes);
             (void)ignored;
             close(fd);
             return;
@@ -70,30 +102,35 @@ void Listen(const std::string& path) {
     gInstance.socketPath = path;
 }
 
-// A request is a short line; a peer that connects and says nothing within
-// a moment is not one.
-bool ReadRequest(int fd) {
-    timeval timeout{0, 200000};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    char buffer[16];
-    size_t got = 0;
-    while (got < sizeof kRaiseRequest - 1) {
-        ssize_t n = read(fd, buffer + got, sizeof buffer - got);
+enum class Heard { kNotYet, kRaise, kNothing };
+
+// Takes what the peer has sent so far, without waiting for more.
+Heard Hear(Peer* peer, uint64_t now) {
+    for (;;) {
+        ssize_t n = recv(peer->fd, peer->buffer + peer->got, kRequestBytes - peer->got, MSG_DONTWAIT);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+        if (n <= 0) return Heard::kNothing;
+        peer->got += static_cast<size_t>(n);
+        if (std::memcmp(peer->buffer, kRaiseRequest, peer->got) != 0) return Heard::kNothing;
+        if (peer->got == kRequestBytes) return Heard::kRaise;
     }
-    return got >= sizeof kRaiseRequest - 1 && std::memcmp(buffer, kRaiseRequest, sizeof kRaiseRequest - 1) == 0;
+    return now >= peer->deadline ? Heard::kNothing : Heard::kNotYet;
 }
 
 }  // namespace
 
 bool AnotherInstanceRunning() {
-    const std::string& dir = detail::gHost.options.configDir;
-    if (!detail::gHost.started || dir.empty() || gInstance.lockFd >= 0) return false;
+    const std::string& config = detail::gHost.options.configDir;
+    if (!detail::gHost.started || config.empty() || gInstance.lockFd >= 0) return false;
     // Without a lock we cannot tell; the game then simply runs.
-    if (!detail::MakeDirectories(dir)) return false;
-    int fd = open((dir + "/korvane.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    std::string dir = config + kInstanceFolder;
+    if (!detail::MakeDirectories(config) || !PrivateFolder(dir)) {
+        std::fprintf(stderr, "korvane: %s is not a private folder; a second copy will not be noticed\n",
+                     dir.c_str());
+        return false;
+    }
+    int fd = open((dir + "/korvane.lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) return false;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         bool held = errno == EWOULDBLOCK;
@@ -110,14 +147,30 @@ namespace detail {
 
 void PollInstanceRequests() {
     if (gInstance.listenFd < 0) return;
+    uint64_t now = MonotonicMs();
     for (;;) {
-        int fd = accept4(gInstance.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) return;
-        int flags = fcntl(fd, F_GETFL);
-        if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-        bool raise = ReadRequest(fd);
-        close(fd);
-        if (raise && gHost.device != nullptr) {
+        int fd = accept4(gInstance.listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) break;
+        if (gInstance.peers.size() >= kMaxPeers) {
+            close(fd);
+            continue;
+        }
+        Peer peer;
+        peer.fd = fd;
+        peer.deadline = now + kRequestDeadlineMs;
+        gInstance.peers.push_back(peer);
+    }
+    // One request per connection: the peer is let go once it is heard.
+    auto& peers = gInstance.peers;
+    for (size_t i = 0; i < peers.size();) {
+        Heard heard = Hear(&peers[i], now);
+        if (heard == Heard::kNotYet) {
+            ++i;
+            continue;
+        }
+        close(peers[i].fd);
+        peers.erase(peers.begin() + static_cast<std::ptrdiff_t>(i));
+        if (heard == Heard::kRaise && gHost.device != nullptr) {
             ++gHost.raiseRequests;
             gHost.device->OnRaiseRequest();
         }
@@ -125,6 +178,7 @@ void PollInstanceRequests() {
 }
 
 void ReleaseInstance() {
+    for (const Peer& peer : gInstance.peers) close(peer.fd);
     if (gInstance.listenFd >= 0) {
         close(gInstance.listenFd);
         unlink(gInstance.socketPath.c_str());

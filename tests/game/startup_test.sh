@@ -58,7 +58,7 @@ mkdir -p "$work/config"
 printf 'wait-raise 20000\nwait 100\n' > "$work/first.txt"
 "$korvane" --headless --data "$data" --config "$work/config" --script "$work/first.txt" >"$work/first.log" 2>&1 &
 first=$!
-for _ in $(seq 100); do [ -S "$work/config/korvane.sock" ] && break; sleep 0.1; done
+for _ in $(seq 100); do [ -S "$work/config/instance/korvane.sock" ] && break; sleep 0.1; done
 "$korvane" --headless --data "$data" --config "$work/config" --seconds 1 >"$work/second.log" 2>&1
 code=$?
 check "a second copy exits 0" "[ $code = 0 ]"

@@ -13,10 +13,10 @@ first=$!
 
 # The socket appears once the first copy holds the lock.
 for _ in $(seq 1 400); do
-    [ -S "$work/config/korvane.sock" ] && break
+    [ -S "$work/config/instance/korvane.sock" ] && break
     sleep 0.025
 done
-[ -S "$work/config/korvane.sock" ] || { echo "the first copy never listened"; cat "$work/first.err"; exit 1; }
+[ -S "$work/config/instance/korvane.sock" ] || { echo "the first copy never listened"; cat "$work/first.err"; exit 1; }
 
 "$korvane" --headless --data "$data" --config "$work/config" --seconds 30 > "$work/second.out" 2>&1
 second=$?
@@ -28,7 +28,7 @@ fail=0
 [ "$firstCode" -eq 0 ] || { echo "first copy exited $firstCode"; cat "$work/first.err"; fail=1; }
 grep -qx 'korvane: raise requested' "$work/first.out" || { echo "first copy was not asked to raise"; fail=1; }
 [ "$(grep -c . "$work/first.out")" -eq 1 ] || { echo "unexpected output:"; cat "$work/first.out"; fail=1; }
-[ ! -e "$work/config/korvane.sock" ] || { echo "the socket was left behind"; fail=1; }
+[ ! -e "$work/config/instance/korvane.sock" ] || { echo "the socket was left behind"; fail=1; }
 
 # With nobody listening any more, a new copy runs as the first.
 printf 'wait-raise 50\n' > "$work/alone.txt"
