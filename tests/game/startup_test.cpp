@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "battle/game_object.h"
 #include "battleui/battle_controls.h"
 #include "battleui/screen_state.h"
@@ -114,6 +119,85 @@ TEST_F(SpineTest, MusicOffKeepsTheSongPausedWhenTheFocusReturns) {
     Send(host::MessageType::kFocusLost);
     Send(host::MessageType::kFocusGained);
     EXPECT_FALSE(host::headless::Sound().songPaused);
+}
+
+// The whole program from start-up to the end of its loop, on the demo data:
+// what it returns, what it said and the frame it last showed.
+struct ProgramRun {
+    int code = -1;
+    std::string said;
+    int frames = 0;
+    std::vector<uint16_t> frame;
+};
+
+ProgramRun RunProgram(int width, int height, const char* script) {
+    host::Options o;
+    o.backend = host::Backend::kHeadless;
+    o.screenWidth = width;
+    o.screenHeight = height;
+    o.dataDir = KORVANE_DEMO_DIR;
+    ProgramRun run;
+    if (!host::Start(o)) return run;
+    gGame = GameObject{};
+    ConstructGlobals();
+    EXPECT_TRUE(host::headless::AddScript(script, nullptr));
+    testing::internal::CaptureStderr();
+    run.code = WinMain();
+    run.said = testing::internal::GetCapturedStderr();
+    run.frames = host::headless::FramesPresented();
+    run.frame = host::headless::Frame();
+    DestroyGlobals();
+    host::Stop();
+    return run;
+}
+
+TEST(Program, EachSupportedScreenShowsTheClearedFrameAndEndsWithZero) {
+    for (auto [w, h] : {std::pair{240, 320}, std::pair{320, 240}, std::pair{480, 640}, std::pair{640, 480}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        ProgramRun run = RunProgram(w, h, "wait 1000\nclose\n");
+        EXPECT_EQ(run.code, 0);
+        EXPECT_EQ(run.said, "");
+        EXPECT_GT(run.frames, 0);
+        ASSERT_EQ(run.frame.size(), static_cast<size_t>(w * h));
+        // Nothing draws on the start menu yet: every pixel is the cleared
+        // back buffer's black, corners and centre alike.
+        EXPECT_EQ(std::count(run.frame.begin(), run.frame.end(), 0), w * h);
+    }
+}
+
+TEST(Program, AnUnsupportedScreenEndsAtOnceWithCodeOneAndSaysWhy) {
+    for (auto [w, h] : {std::pair{480, 480}, std::pair{240, 240}, std::pair{640, 320}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        ProgramRun run = RunProgram(w, h, "wait 1000\nclose\n");
+        EXPECT_EQ(run.code, kExitFailed);
+        EXPECT_EQ(run.said, "korvane: a " + std::to_string(w) + "x" + std::to_string(h) +
+                                " screen is not supported; the game plays 240x320, 320x240, 480x640 and 640x480\n");
+        EXPECT_EQ(run.frames, 0);
+        EXPECT_EQ(gQuitting, 1);
+    }
+}
+
+TEST(Program, AFrameThatCannotBeWrittenFailsTheRunThatGoesOn) {
+    std::string dir = testing::TempDir() + "korvane-capture-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::string notAFolder = dir + "/file";
+    std::ofstream(notAFolder) << "x";
+    host::Options o;
+    o.backend = host::Backend::kHeadless;
+    o.dataDir = KORVANE_DEMO_DIR;
+    o.captureDir = notAFolder;
+    ASSERT_TRUE(host::Start(o));
+    gGame = GameObject{};
+    ConstructGlobals();
+    ASSERT_TRUE(host::headless::AddScript("wait 500\ncapture a.png\nwait 500\nclose\n", nullptr));
+    testing::internal::CaptureStderr();
+    int code = WinMain();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "korvane: script line 2: cannot write the frame " + notAFolder + "/a.png\n");
+    EXPECT_EQ(code, kExitFailed);
+    EXPECT_EQ(host::headless::Now(), 1000u);   // the run went on to its close
+    DestroyGlobals();
+    host::Stop();
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The host's command line, and the desktop window's letterbox mapping.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,23 @@ TEST(HostOptions, HelpListsEveryOption) {
                                "--no-rawfb", "--sound ", "--sound-log", "--script", "--capture-dir", "--help"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
+}
+
+TEST(HostOptions, TheReadmeTableHasARowForEveryOptionOfTheHelp) {
+    std::ifstream in(std::string(KORVANE_SOURCE_DIR) + "/README.md");
+    std::stringstream readme;
+    readme << in.rdbuf();
+    ASSERT_FALSE(readme.str().empty());
+    // Option lines of the help start with two spaces and the option.
+    std::istringstream lines(host::Usage());
+    int options = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) != 0) continue;
+        std::string option = line.substr(2, line.find(' ', 2) - 2);
+        ++options;
+        EXPECT_NE(readme.str().find("| `" + option), std::string::npos) << option;
+    }
+    EXPECT_EQ(options, 13);
 }
 
 TEST(HostLetterbox, WholeScalesCentredAndPointsBackToDevicePixels) {
