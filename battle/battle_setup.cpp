@@ -957,8 +957,7 @@ void StartBattle(int32_t mode) {
     FreeBattleItems(g);
     g.battleActive = 1;
     g.hudShown = 1;
-    gActionQueue->count = 0;
-    gActionQueue->running = 0;
+    gActionQueue->Reset();
     gActionQueue->closeActionRunning = 0;
     gActionQueue->quiet = 0;
     gActionQueue->explosionAnimation = 0;
@@ -1039,6 +1038,7 @@ void CloseBattle(int32_t mode) {
     FreeSound();
     StopBattleTimers();
     g.battleActive = 0;
+    if (gActionQueue) gActionQueue->Reset();
     FreeBattleListBoxes();
     FreeBriefingPicture();
     if (gRouteTable) gRouteTable->FreeNodes();

@@ -2,6 +2,7 @@
 
 #include "battle/game_object.h"
 #include "battle/item_type.h"
+#include "battle/unit.h"
 
 constinit std::array<ImpactRequest, kImpactRequestCapacity> gImpactRequests{};
 constinit int32_t gImpactRequestCount = 0;
@@ -20,3 +21,10 @@ void GameObject::Impact(int32_t x, int32_t y, int32_t level, int32_t hitKind, It
     }
     if (gImpactRequestCount < INT32_MAX) ++gImpactRequestCount;
 }
+
+// Mines, falling and the close-range effects come with the explosion and
+// unit-state rules; until then no mine goes off, nobody falls and a
+// close-range action changes nothing.
+void GameObject::CheckMinesAround(Tile*) {}
+void Unit::Fall() {}
+void Unit::CloseRangeEffect(Unit*, BattleItem*, int32_t) {}

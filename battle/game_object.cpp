@@ -112,3 +112,7 @@ void ComputeProjectionConstants() {
     gIsoScale = std::sqrt(320.0) * 0.0625;
     gIsoAngle = std::atan2(32.0, 16.0);
 }
+
+// The end of battle comes with its own rules; until then no battle is
+// decided by what happens in it.
+void GameObject::EndBattle(int32_t) {}

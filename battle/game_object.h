@@ -12,6 +12,7 @@
 #include "platform/platform_state.h"
 #include "platform/settings.h"
 
+struct ActionEntry;
 struct BaseRecord;
 struct Craft;
 struct ItemType;
@@ -313,6 +314,44 @@ struct GameObject {
     // from a save keeps the walls its tiles were saved with.
     void PatchCraftTileParts(bool loadedFromSave);
     void Impact(int32_t x, int32_t y, int32_t level, int32_t hitKind, ItemType* ammunitionType);
+    // Sets off proximity mines near a unit that has just moved (the queue's
+    // mine flag tells).
+    void CheckMinesAround(Tile* tile);
+    // Whether the battle is over, and if so its settling.
+    void EndBattle(int32_t aborted);
+
+    // Walking orders. The search fills every tile's cost from the selected
+    // unit; true when the target got one.
+    bool FindPath(int32_t x, int32_t y, int32_t level, int32_t startFacing, bool canFly);
+    // Queues and starts the walk of the selected unit; true when a route was
+    // found. With exact 0 the unit on the target tile is no obstacle.
+    bool WalkSelectedUnitTo(int32_t x, int32_t y, int32_t level, int32_t exact);
+    // The door actions a step from `from` to `to` needs first.
+    void QueueDoorOpenings(const Tile* from, const Tile* to, int32_t direction);
+
+    // Status messages above the HUD; an unforced one is dropped in the alien
+    // turn.
+    void PushStatusMessage(const char* text, bool forced);
+
+    // The view: centring, the cursor (a negative x hides it) and the level.
+    void CentreViewOnTile(const Tile* tile);
+    void MoveCursorTo(int32_t x, int32_t y);
+    void SetViewLevel(int32_t level);
+
+    // Shots and throws, in voxels.
+    void ComputeDeviation(int32_t accuracy);
+    void BeginShot(int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32_t ty, int32_t tz, int32_t style);
+    bool TraceShot(int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32_t ty, int32_t tz, int32_t style);
+    bool TraceThrow(int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32_t ty, int32_t tz, BattleItem* item);
+    void BeginThrow(int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32_t ty, int32_t tz, BattleItem* item);
+    // The shot of a fire entry: origin, target, trace, deviation and the
+    // start of its flight.
+    void FireShot(const ActionEntry& entry);
+    // One frame of the flights; true when the flight is over.
+    bool AnimateShot();
+    bool AnimateThrow();
+    // The thrown item comes down.
+    void LandThrow();
 };
 
 extern GameObject gGame;

@@ -1,12 +1,36 @@
-// Alternates the player's turn and the alien turn. Made by the battle start,
-// freed by the battle close. So far it holds the turn flag; the turn rules
-// and reaction fire come with their own code.
+// Alternates the player's turn and the alien turn and plays reaction fire.
+// Made by the battle start, freed by the battle close. The action queue
+// reads and writes its fields; the turn rules come with their own code.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
+struct Unit;
+
+constexpr int kReactorSlots = 61;
+
+enum TurnState : int32_t {
+    kTurnIdle = 0,
+    kReactionDue = 1,
+    kReactionDone = 2,
+    kAlienAiStepping = 3,
+};
+
 struct TurnController {
-    uint8_t alienTurn = 0;   // 1 during the alien turn
+    // Slot 0: the unit whose move set off reaction fire; 1..count the
+    // reactors in the order found.
+    std::array<Unit*, kReactorSlots> reactors{};
+    int32_t reactorCount = 0;
+    uint8_t alienTurn = 0;            // 1 during the alien turn
+    int32_t state = kTurnIdle;        // TurnState
+    uint8_t acted = 0;                // the alien AI queued something in its last step
+    Unit* savedSelection = nullptr;   // the player's selection when the turn ended
+    Unit* shownUnit = nullptr;        // the unit last shown in the alien turn
+    Unit* cameraUnit = nullptr;       // set while the player watches the alien turn
+
+    // Called by the action queue whenever it is empty.
+    void Step();
 };
 
 extern TurnController* gTurnController;

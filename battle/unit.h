@@ -182,6 +182,22 @@ struct Unit {
     void PlaceOnTiles(int32_t x, int32_t y, int32_t level);
     const char* FormatDisplayName();
     void ComputeCarriedWeight();
+
+    // Action-queue appenders; the caller starts the queue.
+    void QueueTurn(int32_t newFacing);
+    // No entry for the unit's own tile.
+    void QueueTurnTowards(int32_t x, int32_t y);
+    void QueueStep(int32_t direction, int32_t levelChange);
+    void QueueLevelChange(int32_t levelChange);
+    void QueueStandUp();
+    void QueueStopWalking();
+    // Goes right behind the running entry while the queue plays.
+    void QueueCollapse(uint8_t kind);
+
+    // After an impact destroyed floors.
+    void Fall();
+    // What a close-range action does to its target.
+    void CloseRangeEffect(Unit* target, BattleItem* item, int32_t mode);
 };
 
 // The soldier category of the statistic averages A (strength, energy,

@@ -13,3 +13,6 @@ void ComputeLighting(GameObject& game);
 void UpdatePlayerVision(GameObject& game);
 // One unit looks around: its seen list and the tiles it shows the player.
 void UpdateVision(Unit& unit);
+// Fills the turn controller's reactor list for a move of `mover`; true
+// when at least one unit of the other side reacts.
+bool CollectReactors(Unit& mover);

@@ -1,6 +1,8 @@
 #include "battleui/battle_controls.h"
 
+#include "battle/action_queue.h"
 #include "battle/game_object.h"
+#include "battleui/hud.h"
 
 BattleControls gBattleControls;
 
@@ -28,8 +30,8 @@ void BattleControls::OnKeyStartDown() {}
 void BattleControls::OnKeyStartUp() {}
 
 // The buttons come with the battle screens; until then there are none to
-// build or free.
-void BuildBattleButtons() {}
+// build or free. A battle starts with no time-unit reserve.
+void BuildBattleButtons() { ChooseTimeUnitReserve(kReserveNone); }
 void FreeBattleButtons() {}
 
 // Timer 50003: key repeat, pen scrolling and the long press in a battle, the

@@ -1,6 +1,14 @@
 // The battle HUD and the buttons drawn over the map.
 #pragma once
 
+#include <cstdint>
+
+// The time-unit reserve whose HUD toggle is on (TimeUnitReserve, -1 for
+// none); the action queue reads it for every side.
+int32_t ChosenTimeUnitReserve();
+// Leaves exactly the toggle of `kind` on, as each reserve button does.
+void ChooseTimeUnitReserve(int32_t kind);
+
 // One animation step of the guided-launch button sliding in from the left.
 void SlideLaunchButton();
 

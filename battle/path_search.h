@@ -1,0 +1,95 @@
+// Walking orders: the search over the tiles from the selected unit to a
+// target, and the turn, door, step and level-change actions a found route
+// becomes on the action queue.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct Tile;
+
+// Directions and facings: 0 north (towards smaller y), clockwise to 7
+// north-west, then 8 up and 9 down.
+enum Direction : int32_t {
+    kNorth = 0,
+    kNorthEast = 1,
+    kEast = 2,
+    kSouthEast = 3,
+    kSouth = 4,
+    kSouthWest = 5,
+    kWest = 6,
+    kNorthWest = 7,
+    kUp = 8,
+    kDown = 9,
+};
+constexpr int kDirectionCount = 10;
+constexpr int kFacingCount = 8;
+
+struct DirectionStep {
+    int8_t dx = 0;
+    int8_t dy = 0;
+    int8_t dz = 0;
+};
+
+inline constexpr std::array<DirectionStep, kDirectionCount> gDirections = {{
+    {0, -1, 0},
+    {1, -1, 0},
+    {1, 0, 0},
+    {1, 1, 0},
+    {0, 1, 0},
+    {-1, 1, 0},
+    {-1, 0, 0},
+    {-1, -1, 0},
+    {0, 0, 1},
+    {0, 0, -1},
+}};
+
+// The direction of a step of (dx, dy, dz), each -1..1, at index
+// ((dz + 1) x 3 + dy + 1) x 3 + dx + 1. A stairs step keeps its horizontal
+// direction; only a straight move up or down is 8 or 9.
+inline constexpr std::array<uint8_t, 27> gDeltaDirections = {{
+    7, 0, 1, 6, 9, 2, 5, 4, 3,
+    7, 0, 1, 6, 0, 2, 5, 4, 3,
+    7, 0, 1, 6, 8, 2, 5, 4, 3,
+}};
+
+// The direction of a step between two neighbouring positions; -1 when the
+// difference is not a single step.
+int32_t DirectionOfStep(int32_t dx, int32_t dy, int32_t dz);
+
+// For facings 0..7: whether the shorter turn from `from` to `to` is
+// clockwise; a half turn counts as clockwise.
+bool TurnIsClockwise(int32_t from, int32_t to);
+// 45-degree turns between two facings, 0..4; 0 when either is up or down.
+int32_t FacingDistance(int32_t a, int32_t b);
+
+constexpr int kOpenListCapacity = 3000;
+// Tiles reached at this cost or more are not expanded, so routes stay short.
+constexpr int32_t kPushCostLimit = 140;
+// The walk back gives up after this many tiles.
+constexpr int32_t kMaxWalkBack = 200;
+
+// The search's own state, kept between the passes of one search.
+struct PathSearch {
+    int32_t startX = 0;
+    int32_t startY = 0;
+    int32_t startLevel = 0;
+    Tile* current = nullptr;
+    int32_t currentX = 0;
+    int32_t currentY = 0;
+    int32_t currentLevel = 0;
+    Tile* above = nullptr;                  // the tile over the one expanded
+    int32_t stepX = 0;                      // where the step under test ends
+    int32_t stepY = 0;
+    int32_t stepLevel = 0;
+    bool stepViaStairs = false;
+    std::array<std::array<Tile*, kOpenListCapacity>, 2> lists{};
+    std::array<int32_t, 2> listCounts{};
+    int32_t filling = 0;                    // the list being filled
+    bool canFly = false;
+    // What the last search did, for measuring.
+    int32_t expansions = 0;
+    int32_t fullestList = 0;
+};
+
+extern PathSearch gPathSearch;
