@@ -329,10 +329,6 @@ struct GameObject {
     // The door actions a step from `from` to `to` needs first.
     void QueueDoorOpenings(const Tile* from, const Tile* to, int32_t direction);
 
-    // Status messages above the HUD; an unforced one is dropped in the alien
-    // turn.
-    void PushStatusMessage(const char* text, bool forced);
-
     // The view: centring, the cursor (a negative x hides it) and the level.
     void CentreViewOnTile(const Tile* tile);
     void MoveCursorTo(int32_t x, int32_t y);
