@@ -123,11 +123,10 @@ constexpr std::array<LargeStep, kFacingCount> kLargeSteps = {{
 }};
 
 // The inner walls of a 2 x 2 footprint, which a vertical move passes.
-constexpr std::array<WallTest, 4> kLargeInnerWalls = {{{1, 0, W}, {1, 1, W}, {0, 1, N}, {1, 1, N}}};
+constexpr WallTable kLargeInnerWalls = {4, {{{1, 0, W}, {1, 1, W}, {0, 1, N}, {1, 1, N}}}};
 
-template <size_t Size>
-bool AnyBlocks(const std::array<WallTest, Size>& tests, int count, int32_t x, int32_t y, int32_t level) {
-    for (int i = 0; i < count; ++i) {
+bool AnyBlocks(const std::array<WallTest, kMaxWallTests>& tests, int count, int32_t x, int32_t y, int32_t level) {
+    for (int i = 0; i < count && i < kMaxWallTests; ++i) {
         const WallTest& t = tests[static_cast<size_t>(i)];
         if (Test(At(x + t.dx, y + t.dy, level), t.kind)) return true;
     }
@@ -248,7 +247,7 @@ bool LargeStepTest(int32_t d) {
             const Tile* floorTile = d == kUp ? t : At(x + dx, y + dy, level);
             if (HasFloor(floorTile)) return false;
         }
-        if (AnyBlocks(kLargeInnerWalls, 4, x, y, next)) return false;
+        if (AnyBlocks(kLargeInnerWalls.tests, kLargeInnerWalls.count, x, y, next)) return false;
         s.stepX = x;
         s.stepY = y;
         level = next;
