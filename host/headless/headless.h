@@ -20,6 +20,8 @@ const std::vector<uint16_t>& Frame();
 bool CaptureFrame(const std::string& path);
 // Raise requests another copy sent (each also prints one line on stdout).
 int RaiseRequests();
+// The period a timer was set with, as asked (0 included); -1 when it is not set.
+int TimerPeriod(int id);
 
 struct SoundRecord {
     bool open = false;

@@ -295,6 +295,13 @@ bool CaptureFrame(const std::string& path) {
 
 int RaiseRequests() { return gHost.raiseRequests; }
 
+int TimerPeriod(int id) {
+    for (const detail::Timer& t : gHost.timers) {
+        if (t.id == id) return t.period;
+    }
+    return -1;
+}
+
 }  // namespace headless
 
 }  // namespace host

@@ -65,6 +65,40 @@ TEST_F(SettingsTest, StoredValuesOutsideTheirRangeReadAsDefaults) {
     }
 }
 
+TEST_F(SettingsTest, EachNumberKeepsItsRangeEndsAndRefusesTheFirstValueBeyondThem) {
+    StartHost();
+    // Typed in from the table of the twelve: name, lowest, highest, default.
+    struct Range { const char* name; int32_t low; int32_t high; int32_t fallback; };
+    for (const Range& r : {Range{"gamespeed", 0, 4, 4}, Range{"gamma", 0, 4, 2}, Range{"soundvolume", 1, 5, 5},
+                           Range{"musicvolume", 1, 5, 5}}) {
+        const SettingInfo* setting = nullptr;
+        for (const SettingInfo& s : kSettings)
+            if (std::string(s.name) == r.name) setting = &s;
+        ASSERT_NE(setting, nullptr) << r.name;
+        struct Case { int32_t stored; int32_t read; };
+        for (const Case& c : {Case{r.low - 1, r.fallback}, Case{r.low, r.low}, Case{r.high, r.high},
+                              Case{r.high + 1, r.fallback}}) {
+            SCOPED_TRACE(testing::Message() << r.name << "=" << c.stored);
+            ASSERT_TRUE(host::SettingsWrite(r.name, std::to_string(c.stored).c_str()));
+            EXPECT_EQ(ReadSetting(*setting), c.read);
+        }
+    }
+}
+
+TEST_F(SettingsTest, OnlyTheTextZeroTurnsAFlagOff) {
+    StartHost();
+    struct Case { const char* stored; int32_t read; };
+    for (const SettingInfo& s : kSettings) {
+        if (s.kind != SettingKind::kFlag) continue;
+        for (const Case& c : {Case{"0", 0}, Case{"00", 1}, Case{" 0", 1}, Case{"0 ", 1}, Case{"1", 1},
+                              Case{"no", 1}, Case{"-0", 1}}) {
+            SCOPED_TRACE(testing::Message() << s.name << "='" << c.stored << "'");
+            ASSERT_TRUE(host::SettingsWrite(s.name, c.stored));
+            EXPECT_EQ(ReadSetting(s), c.read);
+        }
+    }
+}
+
 TEST_F(SettingsTest, ValuesOfUpTo254BytesAreKept) {
     StartHost();
     std::string text(254, 'x');
