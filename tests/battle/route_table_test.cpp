@@ -112,7 +112,13 @@ TEST_F(RouteNodes, ExitsBecomeMarkersExceptAtTheMapsEdge) {
     for (const Case& c : {Case{0, 3, 1, 1, {kLinkExitNorth, kLinkExitEast, kLinkExitSouth, kLinkNone}},
                           Case{2, 0, 1, 1, {kLinkNone, kLinkExitEast, kLinkExitSouth, kLinkExitWest}},
                           Case{4, 4, 2, 2, {kLinkExitNorth, kLinkNone, kLinkNone, kLinkExitWest}},
-                          Case{2, 2, 1, 1, {kLinkExitNorth, kLinkExitEast, kLinkExitSouth, kLinkExitWest}}}) {
+                          Case{2, 2, 1, 1, {kLinkExitNorth, kLinkExitEast, kLinkExitSouth, kLinkExitWest}},
+                          // One block short of the east or south edge of the 6 x 6 map, then on it.
+                          Case{4, 1, 1, 1, {kLinkExitNorth, kLinkExitEast, kLinkExitSouth, kLinkExitWest}},
+                          Case{5, 1, 1, 1, {kLinkExitNorth, kLinkNone, kLinkExitSouth, kLinkExitWest}},
+                          Case{3, 1, 2, 1, {kLinkExitNorth, kLinkExitEast, kLinkExitSouth, kLinkExitWest}},
+                          Case{1, 4, 1, 1, {kLinkExitNorth, kLinkExitEast, kLinkExitSouth, kLinkExitWest}},
+                          Case{1, 5, 1, 1, {kLinkExitNorth, kLinkExitEast, kLinkNone, kLinkExitWest}}}) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         LoadEntries({{"edge", {r}}});
         gRouteTable->LoadBlock(c.x, c.y, c.w, c.l, "edge", 1);
