@@ -22,17 +22,14 @@
 #include "platform/game_data.h"
 #include "platform/palette.h"
 #include "platform/random.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
 constexpr int kSquad = 26;
 
 void Boot() {
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
-    host::Start(o);
-    gGame = GameObject{};
-    ConstructGlobals();
+    testsupport::StartHeadless(testsupport::HeadlessOptions(), testsupport::kGlobals);
     gGxDisplayProps.ffFormat = kDisplayFormat565;
     for (int k = 0; k < 2; ++k) {
         const std::string path = std::string(KORVANE_DEMO_DIR) + (k == 0 ? "/lang.dat" : "/main.dat");

@@ -16,6 +16,7 @@
 #include "platform/surface.h"
 #include "tools/datakit/pad_writer.h"
 #include "tools/datakit/spr_writer.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
@@ -152,16 +153,8 @@ struct Screen {
 constexpr Screen kScreens[4] = {{240, 320}, {320, 240}, {480, 640}, {640, 480}};
 
 bool StartDevice(int mode) {
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
-    o.screenWidth = kScreens[mode].width;
-    o.screenHeight = kScreens[mode].height;
-    if (!host::Start(o) || !host::CreateMainWindow("KOR VANE")) return false;
-    host::QueryRawFrameBuffer(&gRawFrameBuffer);
-    host::GxOpenDisplay();
-    gGxDisplayProps = host::GxGetDisplayProperties();
-    gDisplayMode = ChooseDisplayMode(gRawFrameBuffer, gGxDisplayProps, &gUseRawFrameBuffer);
-    return gDisplayMode == mode;
+    host::Options o = testsupport::HeadlessOptions(kScreens[mode].width, kScreens[mode].height);
+    return testsupport::StartHeadless(o, testsupport::kDisplay) && gDisplayMode == mode;
 }
 
 void StopDevice() {

@@ -4,14 +4,14 @@
 
 #include "host/headless/headless.h"
 #include "host/host.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
 void BM_HeadlessBattleTimers(benchmark::State& state) {
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
+    host::Options o = testsupport::HeadlessOptions();
     o.seconds = 1e7;
-    if (!host::Start(o) || !host::CreateMainWindow("KOR VANE")) {
+    if (!testsupport::StartHeadless(o, testsupport::kWindow)) {
         state.SkipWithError("the headless device did not start");
         return;
     }

@@ -14,17 +14,14 @@
 #include "game/startup.h"
 #include "host/host.h"
 #include "platform/timers.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
 class BattleTick : public testing::Test {
 protected:
     void SetUp() override {
-        host::Options o;
-        o.backend = host::Backend::kHeadless;
-        ASSERT_TRUE(host::Start(o));
-        gGame = GameObject{};
-        ConstructGlobals();
+        ASSERT_TRUE(testsupport::StartHeadless(testsupport::HeadlessOptions(), testsupport::kGlobals));
         gGame.mapWidth = 1;
         gGame.mapLength = 1;
         gGame.battleActive = 1;

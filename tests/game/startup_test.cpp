@@ -14,22 +14,17 @@
 #include "host/host.h"
 #include "platform/sound.h"
 #include "platform/timers.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
 class SpineTest : public testing::Test {
 protected:
     void SetUp() override {
-        host::Options o;
-        o.backend = host::Backend::kHeadless;
-        ASSERT_TRUE(host::Start(o));
-        gGame = GameObject{};
         gSong = 0;
         gSongLoaded = 0;
-        ConstructGlobals();
-        ASSERT_TRUE(host::CreateMainWindow("KOR VANE"));
-        ASSERT_TRUE(host::GxOpenDisplay());
-        gGxKeys = host::GxGetDefaultKeys();
+        ASSERT_TRUE(testsupport::StartHeadless(testsupport::HeadlessOptions(),
+                                               testsupport::kGlobals | testsupport::kDisplay));
     }
     void TearDown() override {
         DestroyGlobals();
@@ -131,15 +126,10 @@ struct ProgramRun {
 };
 
 ProgramRun RunProgram(int width, int height, const char* script) {
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
-    o.screenWidth = width;
-    o.screenHeight = height;
+    host::Options o = testsupport::HeadlessOptions(width, height);
     o.dataDir = KORVANE_DEMO_DIR;
     ProgramRun run;
-    if (!host::Start(o)) return run;
-    gGame = GameObject{};
-    ConstructGlobals();
+    if (!testsupport::StartHeadless(o, testsupport::kGlobals)) return run;
     EXPECT_TRUE(host::headless::AddScript(script, nullptr));
     testing::internal::CaptureStderr();
     run.code = WinMain();
@@ -182,13 +172,10 @@ TEST(Program, AFrameThatCannotBeWrittenFailsTheRunThatGoesOn) {
     ASSERT_NE(mkdtemp(dir.data()), nullptr);
     std::string notAFolder = dir + "/file";
     std::ofstream(notAFolder) << "x";
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
+    host::Options o = testsupport::HeadlessOptions();
     o.dataDir = KORVANE_DEMO_DIR;
     o.captureDir = notAFolder;
-    ASSERT_TRUE(host::Start(o));
-    gGame = GameObject{};
-    ConstructGlobals();
+    ASSERT_TRUE(testsupport::StartHeadless(o, testsupport::kGlobals));
     ASSERT_TRUE(host::headless::AddScript("wait 500\ncapture a.png\nwait 500\nclose\n", nullptr));
     testing::internal::CaptureStderr();
     int code = WinMain();

@@ -13,16 +13,14 @@
 #include "platform/palette.h"
 #include "platform/timers.h"
 #include "shell/titles.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
 class TimerWork : public testing::Test {
 protected:
     void SetUp() override {
-        host::Options o;
-        o.backend = host::Backend::kHeadless;
-        ASSERT_TRUE(host::Start(o));
-        ConstructGlobals();
+        ASSERT_TRUE(testsupport::StartHeadless(testsupport::HeadlessOptions(), testsupport::kGlobals));
     }
     void TearDown() override {
         DestroyGlobals();

@@ -10,6 +10,7 @@
 
 #include "host/headless/headless.h"
 #include "host/host.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
@@ -55,13 +56,9 @@ TEST(HostDisplay, DescriptionsAgreeAndCapturedFramesKeepSizeAndColours) {
     for (auto [w, h] : {std::pair{240, 320}, std::pair{320, 240}, std::pair{480, 640}, std::pair{640, 480}}) {
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         std::string dir = TempDir() + "/frames";
-        host::Options o;
-        o.backend = host::Backend::kHeadless;
-        o.screenWidth = w;
-        o.screenHeight = h;
+        host::Options o = testsupport::HeadlessOptions(w, h);
         o.captureDir = dir;
-        ASSERT_TRUE(host::Start(o));
-        ASSERT_TRUE(host::CreateMainWindow("KOR VANE"));
+        ASSERT_TRUE(testsupport::StartHeadless(o, testsupport::kWindow));
 
         host::RawFrameBufferInfo raw;
         ASSERT_TRUE(host::QueryRawFrameBuffer(&raw));
@@ -115,13 +112,9 @@ TEST(HostDisplay, DescriptionsAgreeAndCapturedFramesKeepSizeAndColours) {
 }
 
 TEST(HostDisplay, WithoutRawFrameBufferTheQueryFailsAndGapiStillAnswers) {
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
+    host::Options o = testsupport::HeadlessOptions(320, 240);
     o.rawFrameBuffer = false;
-    o.screenWidth = 320;
-    o.screenHeight = 240;
-    ASSERT_TRUE(host::Start(o));
-    ASSERT_TRUE(host::CreateMainWindow("KOR VANE"));
+    ASSERT_TRUE(testsupport::StartHeadless(o, testsupport::kWindow));
     host::RawFrameBufferInfo raw;
     raw.cxPixels = 99;
     EXPECT_FALSE(host::QueryRawFrameBuffer(&raw));

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
@@ -74,9 +75,8 @@ TEST(HostFiles, OnlyRegularFilesOpen) {
 }
 
 TEST(HostFiles, ModuleFileNameIsInTheDataFolderOrTheExecutable) {
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
-    ASSERT_TRUE(host::Start(o));
+    host::Options o = testsupport::HeadlessOptions();
+    ASSERT_TRUE(testsupport::StartHeadless(o));
     std::string own = host::ModuleFileName();
     ASSERT_FALSE(own.empty());
     EXPECT_EQ(own[0], '/');
@@ -86,7 +86,7 @@ TEST(HostFiles, ModuleFileNameIsInTheDataFolderOrTheExecutable) {
     for (auto [dir, want] : {std::pair{"demo/data", "demo/data/korvane"}, std::pair{"demo/data//", "demo/data/korvane"},
                              std::pair{"/", "/korvane"}}) {
         o.dataDir = dir;
-        ASSERT_TRUE(host::Start(o));
+        ASSERT_TRUE(testsupport::StartHeadless(o));
         EXPECT_EQ(host::ModuleFileName(), want);
         host::Stop();
     }

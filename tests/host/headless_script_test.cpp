@@ -10,6 +10,7 @@
 
 #include "host/headless/headless.h"
 #include "host/host.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
@@ -45,12 +46,7 @@ std::vector<Seen> RunToClose() {
 }
 
 void StartHeadless(int w = 240, int h = 320) {
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
-    o.screenWidth = w;
-    o.screenHeight = h;
-    ASSERT_TRUE(host::Start(o));
-    ASSERT_TRUE(host::CreateMainWindow("KOR VANE"));
+    ASSERT_TRUE(testsupport::StartHeadless(testsupport::HeadlessOptions(w, h), testsupport::kWindow));
 }
 
 std::string TempPath(const std::string& name) {
@@ -99,8 +95,7 @@ TEST(HostScript, AcceptsEveryCommandAndRejectsBadLinesWithTheirNumber) {
 TEST(HostScript, BadOrMissingScriptFileStopsTheStartWithOneLine) {
     std::string path = TempPath("script.txt");
     std::ofstream(path) << "wait 10\ntap 3 4\njump\n";
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
+    host::Options o = testsupport::HeadlessOptions();
     o.scriptPath = path;
     testing::internal::CaptureStderr();
     EXPECT_FALSE(host::Start(o));
@@ -174,11 +169,9 @@ TEST(HostScript, HideAndShowBringFocusLossAndGainOnce) {
 TEST(HostScript, ScriptThatRanOutClosesOnceAndTheLoopEndsWhenNothingIsLeft) {
     std::string path = TempPath("script.txt");
     std::ofstream(path) << "wait 30\nclose\nwait 10\n";
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
+    host::Options o = testsupport::HeadlessOptions();
     o.scriptPath = path;
-    ASSERT_TRUE(host::Start(o));
-    ASSERT_TRUE(host::CreateMainWindow("KOR VANE"));
+    ASSERT_TRUE(testsupport::StartHeadless(o, testsupport::kWindow));
     host::Message m;
     ASSERT_TRUE(host::GetMessage(&m));
     EXPECT_EQ(m.type, MessageType::kClose);

@@ -6,6 +6,7 @@
 
 #include "host/headless/headless.h"
 #include "host/host.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
@@ -37,11 +38,9 @@ std::vector<Seen> Take(int count) {
 }
 
 void StartHeadless(double seconds = 1e6) {
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
+    host::Options o = testsupport::HeadlessOptions();
     o.seconds = seconds;
-    ASSERT_TRUE(host::Start(o));
-    ASSERT_TRUE(host::CreateMainWindow("KOR VANE"));
+    ASSERT_TRUE(testsupport::StartHeadless(o, testsupport::kWindow));
 }
 
 constexpr MessageType kT = MessageType::kTimer;
@@ -134,10 +133,7 @@ TEST(HostMessageLoop, RunEndsWithOneCloseAfterTheSeconds) {
 }
 
 TEST(HostMessageLoop, WithNeitherScriptNorSecondsTheRunEndsAfterTenSeconds) {
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
-    ASSERT_TRUE(host::Start(o));
-    ASSERT_TRUE(host::CreateMainWindow("KOR VANE"));
+    ASSERT_TRUE(testsupport::StartHeadless(testsupport::HeadlessOptions(), testsupport::kWindow));
     host::SetTimer(1, 4000);
     EXPECT_EQ(Take(3), (std::vector<Seen>{{4000, kT, 1}, {8000, kT, 1}, {10000, MessageType::kClose, 0}}));
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "host/host.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
@@ -22,10 +23,9 @@ std::string TempDir() {
 }
 
 void StartWithConfig(const std::string& dir) {
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
+    host::Options o = testsupport::HeadlessOptions();
     o.configDir = dir;
-    ASSERT_TRUE(host::Start(o));
+    ASSERT_TRUE(testsupport::StartHeadless(o));
 }
 
 std::string ReadFile(const std::string& path) {
@@ -58,9 +58,7 @@ TEST(HostSettingsStore, WorksInMemoryBeforeTheStartAndHeadlessWithoutConfig) {
     EXPECT_TRUE(host::SettingsWrite("gamespeed", "2"));
     EXPECT_EQ(Read("gamespeed"), "2");
 
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
-    ASSERT_TRUE(host::Start(o));
+    ASSERT_TRUE(testsupport::StartHeadless());
     EXPECT_TRUE(host::SettingsOpenKey());
     EXPECT_EQ(Read("gamespeed"), "<none>");   // a fresh store per run
     EXPECT_TRUE(host::SettingsWrite("gamma", "3"));

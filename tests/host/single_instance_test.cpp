@@ -15,6 +15,7 @@
 
 #include "host/headless/headless.h"
 #include "host/host.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ std::string TempDir() {
 }
 
 host::Options WithConfig(const std::string& dir) {
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
+    host::Options o = testsupport::HeadlessOptions();
     o.configDir = dir;
     o.seconds = 1000;
     return o;

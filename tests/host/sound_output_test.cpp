@@ -9,14 +9,14 @@
 
 #include "host/headless/headless.h"
 #include "host/host.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
 void StartHeadless(host::SoundOutputKind sound) {
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
+    host::Options o = testsupport::HeadlessOptions();
     o.sound = sound;
-    ASSERT_TRUE(host::Start(o));
+    ASSERT_TRUE(testsupport::StartHeadless(o));
 }
 
 TEST(HostSoundRecorder, EveryCallIsHarmlessClosedOrWithoutAHandle) {

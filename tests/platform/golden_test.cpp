@@ -25,6 +25,7 @@
 #include "tests/platform/draw_fixture.h"
 #include "tools/datakit/pad_writer.h"
 #include "tools/datakit/spr_writer.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
@@ -95,14 +96,8 @@ TEST(Golden, DemoFontPictureAndSprites) {
     datakit::AddDemoArt(set);
     set.main.Add("goldspr.spr", TestSprites());
 
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
-    ASSERT_TRUE(host::Start(o));
-    ASSERT_TRUE(host::CreateMainWindow("KOR VANE"));
-    host::QueryRawFrameBuffer(&gRawFrameBuffer);
-    ASSERT_TRUE(host::GxOpenDisplay());
-    gGxDisplayProps = host::GxGetDisplayProperties();
-    gDisplayMode = ChooseDisplayMode(gRawFrameBuffer, gGxDisplayProps, &gUseRawFrameBuffer);
+    ASSERT_TRUE(testsupport::StartHeadless(testsupport::HeadlessOptions(), testsupport::kDisplay));
+    ASSERT_EQ(gDisplayMode, kDisplayPortrait240);
     drawtest::LoadArchives(set);
     ASSERT_NE(gBackBuffer, nullptr);
 

@@ -22,6 +22,7 @@
 #include "tests/platform/draw_fixture.h"
 #include "tools/datakit/demo.h"
 #include "tools/datakit/wav_writer.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
@@ -39,11 +40,10 @@ protected:
     void StartHost(const char* driver, const std::string& out = "") {
         setenv("SDL_AUDIODRIVER", driver, 1);
         if (!out.empty()) setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-        host::Options o;
-        o.backend = host::Backend::kHeadless;
+        host::Options o = testsupport::HeadlessOptions();
         o.sound = host::SoundOutputKind::kMixer;
         o.configDir = configDir_ = testing::TempDir() + "korvane_mixer_config_" + TestName();
-        ASSERT_TRUE(host::Start(o));
+        ASSERT_TRUE(testsupport::StartHeadless(o));
         gGame = GameObject{};
     }
     void TearDown() override {

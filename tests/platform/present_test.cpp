@@ -9,6 +9,7 @@
 #include "host/host.h"
 #include "platform/display.h"
 #include "platform/surface.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
@@ -16,15 +17,9 @@ uint16_t Code(int bx, int by) { return static_cast<uint16_t>(by * 240 + bx); }
 
 struct Device {
     explicit Device(int w, int h, bool raw = true) {
-        host::Options o;
-        o.backend = host::Backend::kHeadless;
-        o.screenWidth = w;
-        o.screenHeight = h;
+        host::Options o = testsupport::HeadlessOptions(w, h);
         o.rawFrameBuffer = raw;
-        ok = host::Start(o) && host::CreateMainWindow("KOR VANE");
-        host::QueryRawFrameBuffer(&gRawFrameBuffer);
-        if (host::GxOpenDisplay()) gGxDisplayProps = host::GxGetDisplayProperties();
-        gDisplayMode = ChooseDisplayMode(gRawFrameBuffer, gGxDisplayProps, &gUseRawFrameBuffer);
+        ok = testsupport::StartHeadless(o, testsupport::kDisplay);
 
         gBackBuffer = new Surface;
         gBackBuffer->Init();

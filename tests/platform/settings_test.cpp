@@ -8,16 +8,16 @@
 
 #include "battle/game_object.h"
 #include "host/host.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
 class SettingsTest : public testing::Test {
 protected:
     void StartHost(const std::string& configDir = "") {
-        host::Options o;
-        o.backend = host::Backend::kHeadless;
+        host::Options o = testsupport::HeadlessOptions();
         o.configDir = configDir;
-        ASSERT_TRUE(host::Start(o));
+        ASSERT_TRUE(testsupport::StartHeadless(o));
     }
     void TearDown() override { host::Stop(); }
     static std::string TempDir() {

@@ -16,6 +16,7 @@
 #include "host/host.h"
 #include "tests/platform/draw_fixture.h"
 #include "tools/datakit/wav_writer.h"
+#include "tests/support/headless_start.h"
 
 namespace {
 
@@ -27,12 +28,11 @@ datakit::Bytes FakeSong() { return datakit::Bytes(64, 7); }   // the recorder do
 class Sound : public testing::Test {
 protected:
     void SetUp() override {
-        host::Options o;
-        o.backend = host::Backend::kHeadless;
+        host::Options o = testsupport::HeadlessOptions();
         o.configDir = configDir_ = testing::TempDir() + "korvane_sound_config_" +
                       testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                       std::to_string(getpid());
-        ASSERT_TRUE(host::Start(o));
+        ASSERT_TRUE(testsupport::StartHeadless(o));
         gGame = GameObject{};
     }
     void TearDown() override {

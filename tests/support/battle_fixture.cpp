@@ -23,6 +23,7 @@
 #include "tools/datakit/archive_file.h"
 #include "tools/datakit/demo_battle.h"
 #include "tools/datakit/demo_maps.h"
+#include "tests/support/headless_start.h"
 
 namespace battletest {
 
@@ -83,12 +84,9 @@ void LoadBattleArchives(const std::string& demoDir, const std::string& dir,
 }
 
 void BootHeadless(const std::string& configDir, uint32_t seed) {
-    host::Options o;
-    o.backend = host::Backend::kHeadless;
+    host::Options o = testsupport::HeadlessOptions();
     o.configDir = configDir;
-    ASSERT_TRUE(host::Start(o));
-    gGame = GameObject{};
-    ConstructGlobals();
+    ASSERT_TRUE(testsupport::StartHeadless(o, testsupport::kGlobals));
     gGxDisplayProps.ffFormat = kDisplayFormat565;
     SeedRandom(seed);
 }
