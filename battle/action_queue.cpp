@@ -853,14 +853,13 @@ void ActionQueue::Tick() {
                     quiet = 0;
                     if (panickingUnit) panickingUnit->timeUnits = 0;
                 }
-                // The kills of the sequence go to the shooter of its first shot.
+                // The kills of the sequence go to the first of the player's shooters in
+                // it. The count is 0 by now, so the entries just played are scanned.
                 for (int32_t i = 0; i < runningIndex && i < kActionQueueCapacity; ++i) {
                     const ActionEntry& e = entries[static_cast<size_t>(i)];
-                    if (e.code != kFire || !e.unit) continue;
-                    if (e.unit->IsPlayerSide() && e.unit->unitType < kUnitVorlan) {
-                        e.unit->kills = static_cast<int16_t>(e.unit->kills + killsInSequence);
-                        killsInSequence = 0;
-                    }
+                    if (e.code != kFire || !e.unit || !e.unit->IsPlayerSide() || e.unit->unitType >= kUnitVorlan)
+                        continue;
+                    e.unit->kills = static_cast<int16_t>(e.unit->kills + killsInSequence);
                     break;
                 }
                 killsInSequence = 0;
