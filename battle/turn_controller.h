@@ -9,6 +9,7 @@
 struct Unit;
 
 constexpr int kReactorSlots = 61;
+constexpr int kMaxReactors = kReactorSlots - 1;
 
 enum TurnState : int32_t {
     kTurnIdle = 0,
@@ -31,9 +32,15 @@ struct TurnController {
 
     // Called by the action queue whenever it is empty.
     void Step();
+    // True when the reactor wins the contest against the mover.
+    bool ReactionContest(const Unit& reactor, const Unit& mover) const;
 };
 
 extern TurnController* gTurnController;
 
 // True while a battle's alien turn runs.
 inline bool AlienTurnRunning() { return gTurnController && gTurnController->alienTurn; }
+
+// How squarely a unit with this facing looks at a point (dx, dy) tiles away:
+// 2 straight ahead, 1 nearly, else 0.
+int32_t ReactionTier(int32_t facing, int32_t dx, int32_t dy);

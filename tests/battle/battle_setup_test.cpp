@@ -928,17 +928,21 @@ TEST_F(ShortBattleData, RevealsOnlyTheCellsThereAreAndKeepsTheFalloff) {
     StartBattle(0);
     for (const auto& row : gLightFalloff)
         for (uint8_t v : row) EXPECT_EQ(v, 7);
-    int want = 0;
+    // The five revealed cells are known; beyond them the squad knows only
+    // what it sees now.
+    std::set<std::pair<int, int>> revealed;
     for (int c = 0; c < 5; ++c) {
         const int x = 10 * gGame.craftBlockX - 20 + c + 5;
         const int y = 10 * gGame.craftBlockY - 20 + 10;
-        if (x >= 0 && y >= 0 && x < 60 && y < 60) want += 4;
+        if (x >= 0 && y >= 0 && x < 60 && y < 60) revealed.insert({x, y});
     }
-    int known = 0;
     for (int level = 0; level < 4; ++level)
         for (int y = 0; y < 60; ++y)
-            for (int x = 0; x < 60; ++x) known += gGame.TileAt(x, y, level)->IsKnown();
-    EXPECT_EQ(known, want);
+            for (int x = 0; x < 60; ++x) {
+                const Tile* t = gGame.TileAt(x, y, level);
+                const bool want = revealed.count({x, y}) > 0;
+                EXPECT_EQ(t->IsKnown(), want || t->IsVisibleNow()) << x << "," << y << "," << level;
+            }
     EXPECT_EQ(gShowShipMask.cellCount, 5);
 }
 
@@ -1013,8 +1017,10 @@ TEST_F(BattleSetup, WhatTheSquadKnowsOfTheMapAtTheStart) {
     for (int level = 0; level < 4; ++level)
         for (int y = 0; y < 60; ++y)
             for (int x = 0; x < 60; ++x) {
+                // Revealed, or seen by the squad as it looks round.
                 const bool want = shown.count({x, y}) > 0;
-                EXPECT_EQ(gGame.TileAt(x, y, level)->IsKnown(), want) << x << "," << y << "," << level;
+                const Tile* t = gGame.TileAt(x, y, level);
+                EXPECT_EQ(t->IsKnown(), want || t->IsVisibleNow()) << x << "," << y << "," << level;
                 known += want;
             }
     EXPECT_GT(known, 0);
@@ -1030,7 +1036,8 @@ TEST_F(BattleSetup, WhatTheSquadKnowsOfTheMapAtTheStart) {
     for (int level = 0; level < 4; ++level)
         for (int y = 0; y < 60; y += 3)
             for (int x = 0; x < 60; x += 3)
-                EXPECT_EQ(gGame.TileAt(x, y, level)->IsKnown(), level <= 1 && y >= 50 && x >= 30)
+                EXPECT_EQ(gGame.TileAt(x, y, level)->IsKnown(),
+                          (level <= 1 && y >= 50 && x >= 30) || gGame.TileAt(x, y, level)->IsVisibleNow())
                     << x << "," << y << "," << level;
 
     // A base defence: the whole base.

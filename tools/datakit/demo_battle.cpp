@@ -5,6 +5,7 @@
 
 #include "tools/datakit/archive_file.h"
 #include "tools/datakit/demo.h"
+#include "tools/datakit/demo_shots.h"
 
 namespace datakit {
 
@@ -51,6 +52,10 @@ void AddDemoBattleData(ArchiveWriter& main) {
     main.Add("showship.dat", BuildShowshipDat(kDemoShowshipRows, kDemoShowshipColumns, DemoShowshipCells()));
 }
 
-void AddDemoBattle(DemoSet& set) { AddDemoBattleData(set.main); }
+void AddDemoBattle(DemoSet& set) {
+    AddDemoBattleData(set.main);
+    set.main.Add("bullets.spr", BuildDemoBullets());
+    set.main.Add("floorob.spr", BuildDemoFloorObjects());
+}
 
 }  // namespace datakit
