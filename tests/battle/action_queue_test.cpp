@@ -274,8 +274,12 @@ TEST_F(ActionQueueTest, LevelChangesStayOnTheMap) {
 }
 
 TEST_F(ActionQueueTest, TheAlienTurnPlaysUnseenActionsAtOnce) {
-    textmap::Build({Field()});
-    Place(0, 0, 0);   // the player's squad
+    // The player's squad stands beyond the alien's sight, so no sighting
+    // stops the walk.
+    std::string row;
+    for (int x = 0; x < 30; ++x) row += " .";
+    textmap::Build({Level(10, row)});
+    Place(29, 0, 0);
     gTurnController->alienTurn = 1;
     gGame.alienFadeLevel = 0;   // the overlay is fully shown
     Unit* alien = Walker(5, 9, 0, kUnitVorlan, kNorth);
