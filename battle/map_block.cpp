@@ -62,8 +62,10 @@ uint8_t MapBlock::PartAt(int32_t x, int32_t y, int32_t level, int32_t slot) cons
 }
 
 void MapBlock::PlaceAt(int32_t blockX, int32_t blockY) const {
-    const int32_t rows = Rows();
-    const int32_t columns = Columns();
+    // Only the rows and columns that can reach the map are walked, so that a
+    // damaged header costs no more than the map is large.
+    const int32_t rows = std::min(Rows(), gGame.MapRows() - blockY * kBlockTiles);
+    const int32_t columns = std::min(Columns(), gGame.MapColumns() - blockX * kBlockTiles);
     const int32_t levels = std::min(Levels(), kMapLevels);
     for (int32_t level = 0; level < levels; ++level) {
         for (int32_t y = 0; y < rows; ++y) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -191,6 +192,14 @@ int64_t FileSize(File* file);
 void FileClose(File* file);
 bool FileExists(const char* path);
 bool FileRemove(const char* path);
+
+// Files held in memory, for tests and fuzzers: while a path is set here,
+// the calls above open, read, write, find and remove these bytes instead of
+// a file on disk with that path.
+void SetMemoryFile(const std::string& path, std::vector<uint8_t> bytes);
+// The bytes of a memory file, or null when the path has none.
+const std::vector<uint8_t>* MemoryFile(const std::string& path);
+void ClearMemoryFiles();
 
 // ---------------------------------------------------------------- sound ----
 

@@ -107,7 +107,11 @@ void SpriteBank::BuildIndex() {
     frameTable = frameTotal ? new RleSprite[frameTotal] : nullptr;
     tilePartTable = tilePartTotal ? new TilePart*[tilePartTotal]() : nullptr;
     for (int k = 0; k < setCount; ++k) {
-        for (int32_t j = 0; j < frameCount[k]; ++j) {
+        // Frames past the offset table stay empty as made, so a damaged
+        // count costs no more than the entry is long.
+        const int32_t listed = spriteDataSize[k] > 2 ? static_cast<int32_t>((spriteDataSize[k] - 2) / 2) : 0;
+        const int32_t framesListed = std::min<int32_t>(frameCount[k], listed);
+        for (int32_t j = 0; j < framesListed; ++j) {
             int32_t global = firstFrame[k] + j;
             if (global >= frameTotal) break;
             // A frame whose offset is missing or points outside the entry

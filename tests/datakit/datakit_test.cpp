@@ -12,6 +12,7 @@
 #include "tools/datakit/archive_file.h"
 #include "tools/datakit/archive_writer.h"
 #include "tools/datakit/demo_texts.h"
+#include "tools/datakit/fuzz_seeds.h"
 #include "tools/datakit/pack_writer.h"
 #include "tools/datakit/text_writer.h"
 
@@ -108,6 +109,30 @@ TEST_F(DatakitTest, ListShowsPackFilesAndMarksDamage) {
     EXPECT_TRUE(Listed(rows, {"time", true, 4, 999999, false}));
     EXPECT_NE(run.output.find("past the end"), std::string::npos);
     EXPECT_EQ(run.output.find("\n\n"), std::string::npos);   // free slots are not listed
+}
+
+// Every fuzz target starts from seeds of its own, and the pieces of a seed
+// come apart where the targets cut them.
+TEST_F(DatakitTest, FuzzSeedsCoverEveryTarget) {
+    const RunResult run = RunDatakit("fuzz-seeds " + dir_ + "/seeds");
+    ASSERT_EQ(run.status, 0) << run.output;
+    int targets = 0;
+    for (const auto& source : std::filesystem::directory_iterator(std::string(KORVANE_SOURCE_DIR) + "/fuzz")) {
+        const std::string file = source.path().filename().string();
+        const std::string suffix = "_fuzz.cpp";
+        if (file.size() <= suffix.size() || file.compare(file.size() - suffix.size(), suffix.size(), suffix) != 0)
+            continue;
+        const std::string target = file.substr(0, file.size() - suffix.size());
+        SCOPED_TRACE(target);
+        ++targets;
+        const std::filesystem::path seeds = std::filesystem::path(dir_) / "seeds" / target;
+        ASSERT_TRUE(std::filesystem::is_directory(seeds));
+        EXPECT_GE(std::distance(std::filesystem::directory_iterator(seeds), std::filesystem::directory_iterator()), 3);
+    }
+    EXPECT_GE(targets, 14);
+
+    const Bytes joined = datakit::JoinPieces({{1, 2, 3}, {}, {9}});
+    EXPECT_EQ(joined, (Bytes{3, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 9}));
 }
 
 TEST_F(DatakitTest, PackFoldsNamesAndRefusesLongOnes) {

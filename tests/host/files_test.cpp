@@ -1,11 +1,13 @@
 // Files of the program folder: the three open modes, reads that report what
-// they really delivered, and the program's own path.
+// they really delivered, files held in memory in their place, and the
+// program's own path.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "host/host.h"
 #include "tests/support/headless_start.h"
@@ -72,6 +74,54 @@ TEST(HostFiles, OnlyRegularFilesOpen) {
     struct stat st {};
     ASSERT_EQ(stat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));   // left as it was
+}
+
+TEST(HostFiles, MemoryFilesStandInForTheDisk) {
+    std::string dir = testing::TempDir() + "korvane-memfiles-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    const std::string path = dir + "/main.dat";   // never written to disk
+    host::SetMemoryFile(path, {'a', 'b', 'c', 'd', 'e'});
+    EXPECT_TRUE(host::FileExists(path.c_str()));
+
+    host::File* f = host::FileOpen(path.c_str(), host::FileMode::kRead);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(host::FileSize(f), 5);
+    char buffer[8] = {};
+    ASSERT_TRUE(host::FileSeek(f, 3));
+    EXPECT_EQ(host::FileRead(f, buffer, sizeof buffer), 2u);   // only what is there
+    EXPECT_EQ(std::string(buffer, 2), "de");
+    ASSERT_TRUE(host::FileSeek(f, 9));
+    EXPECT_EQ(host::FileRead(f, buffer, 1), 0u);
+    EXPECT_EQ(host::FileWrite(f, "x", 1), 0u);   // opened for reading
+    // Cleared while open: the open file keeps its bytes.
+    host::ClearMemoryFiles();
+    EXPECT_FALSE(host::FileExists(path.c_str()));
+    ASSERT_TRUE(host::FileSeek(f, 0));
+    EXPECT_EQ(host::FileRead(f, buffer, 1), 1u);
+    EXPECT_EQ(buffer[0], 'a');
+    host::FileClose(f);
+    EXPECT_EQ(host::FileOpen(path.c_str(), host::FileMode::kRead), nullptr);   // and the disk has none
+
+    // Create truncates, writes grow the bytes, read-write keeps them.
+    host::SetMemoryFile(path, {'o', 'l', 'd'});
+    f = host::FileOpen(path.c_str(), host::FileMode::kCreate);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(host::FileSize(f), 0);
+    EXPECT_EQ(host::FileWrite(f, "save", 4), 4u);
+    ASSERT_TRUE(host::FileSeek(f, 6));
+    EXPECT_EQ(host::FileWrite(f, "!", 1), 1u);
+    host::FileClose(f);
+    f = host::FileOpen(path.c_str(), host::FileMode::kReadWrite);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(host::FileWrite(f, "S", 1), 1u);
+    host::FileClose(f);
+    ASSERT_NE(host::MemoryFile(path), nullptr);
+    EXPECT_EQ(*host::MemoryFile(path), (std::vector<uint8_t>{'S', 'a', 'v', 'e', 0, 0, '!'}));
+
+    EXPECT_TRUE(host::FileRemove(path.c_str()));
+    EXPECT_EQ(host::MemoryFile(path), nullptr);
+    EXPECT_FALSE(host::FileExists(path.c_str()));
+    rmdir(dir.c_str());
 }
 
 TEST(HostFiles, ModuleFileNameIsInTheDataFolderOrTheExecutable) {

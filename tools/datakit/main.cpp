@@ -10,6 +10,7 @@
 #include "tools/datakit/archive_file.h"
 #include "tools/datakit/archive_writer.h"
 #include "tools/datakit/demo.h"
+#include "tools/datakit/fuzz_seeds.h"
 
 namespace fs = std::filesystem;
 
@@ -18,7 +19,8 @@ namespace {
 constexpr const char* kUsage =
     "usage: korvane-datakit pack OUT.dat DIR   build an archive from the files of DIR\n"
     "       korvane-datakit list FILE.dat      print the directory of an archive or saved game\n"
-    "       korvane-datakit demo DIR           write the demo data set DIR/lang.dat, DIR/main.dat\n";
+    "       korvane-datakit demo DIR           write the demo data set DIR/lang.dat, DIR/main.dat\n"
+    "       korvane-datakit fuzz-seeds DIR     write the fuzz targets' starting inputs, DIR/TARGET/*\n";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "korvane-datakit: %s\n", message.c_str());
@@ -113,6 +115,11 @@ int main(int argc, char** argv) {
     if (command == "list") {
         if (args.size() != 2) return Usage("list takes one FILE.dat");
         return List(args[1]);
+    }
+    if (command == "fuzz-seeds") {
+        if (args.size() != 2) return Usage("fuzz-seeds takes one DIR");
+        if (!datakit::WriteFuzzSeeds(args[1])) return Fail("cannot write the fuzz seeds into '" + args[1] + "'");
+        return 0;
     }
     if (command == "demo") {
         if (args.size() != 2) return Usage("demo takes one DIR");
