@@ -285,12 +285,19 @@ struct GameObject {
     void OpenMessageDialog(int32_t width, int32_t textId, int32_t lines, const char* firstCaption,
                            DialogAction firstAction, const char* secondCaption, DialogAction secondAction);
     void CloseMessageDialog();
+    // A pen lifted off the pressed button: the dialog closes, then that
+    // button's action runs.
+    void AnswerMessageDialog();
     void DrawMessageDialog(int32_t width, int32_t textId, int32_t lines, const char* firstCaption,
                            const char* secondCaption);
     // A line above the HUD for 90 battle ticks; during the alien turn only
     // forced ones show, and none once three are up.
     void PushStatusMessage(const char* text, bool forced);
     void PopStatusMessage();
+
+    // Decides whether the battle is over and settles it; the abort
+    // confirmation ends it as aborted.
+    void EndBattle(uint8_t abortedByPlayer);
 
     // The inventory's ground strip: the items on the selected unit's tile,
     // grouped by type and filtered, sorted by item number.

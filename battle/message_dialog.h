@@ -20,6 +20,10 @@ struct MessageDialog {
     int32_t buttonY = 0;
     int32_t buttonCount = 0;          // as last drawn
     int32_t pressedButton = 0;        // 0 none, 1 or 2
+
+    // The button drawn under the point: 1, 2 (only when two were drawn),
+    // or 0 when the point is off them or off their row.
+    int32_t ButtonAt(int32_t x, int32_t y) const;
     // The typing state (characters typed so far, 0..40, which is also the
     // sweep position; and whether typing runs) is the game object's pair of
     // typewriter counters.

@@ -1,10 +1,26 @@
-// The input routers of the battle and front-end screens, and the held state
-// of the direction keys.
+// The input routers of the battle and front-end screens, their buttons, and
+// the held state of the direction keys.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
+#include "platform/button.h"
+
+// The button groups, each the screen that passes events to it.
+constexpr int kBattleButtonCount = 129;
+constexpr int kInventoryButtonsFirst = 19;
+constexpr int kInventoryButtonCount = 13;
+constexpr int kMenuRowsFirst = 52;
+constexpr int kMenuRowCount = 7;
+constexpr int kOptionButtonsFirst = 59;
+constexpr int kOptionButtonCount = 29;
+constexpr int kSlotButtonsFirst = 104;
+constexpr int kSlotButtonCount = 8;   // seven slots and the close button
+
 struct BattleControls {
+    std::array<Button, kBattleButtonCount> buttons{};
     int32_t lastPenX = 0;
     int32_t lastPenY = 0;
     uint8_t upHeld = 0;
@@ -29,6 +45,8 @@ struct BattleControls {
     void OnKeyCUp();
     void OnKeyStartDown();
     void OnKeyStartUp();
+
+    Button& At(int index) { return buttons[static_cast<size_t>(index)]; }
 };
 
 extern BattleControls gBattleControls;

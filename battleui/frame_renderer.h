@@ -3,6 +3,16 @@
 
 struct FrameRenderer {
     void RenderFrame();
+
+    // The screens' drawers.
+    void DrawInventory();
+    void DrawInventoryItems();
+    void DrawBattleMenu();
+    void DrawOptions();
+    void DrawSaveList();
+    void DrawLoadList();
+    // The status messages above the HUD.
+    void DrawMessageLog();
 };
 
 extern FrameRenderer gFrameRenderer;

@@ -1,6 +1,11 @@
 #include "battleui/hud.h"
 
+#include <array>
+#include <cstdio>
+
 #include "battle/action_queue.h"
+#include "battle/game_object.h"
+#include "platform/picture.h"
 
 namespace {
 
@@ -19,7 +24,49 @@ void ChooseTimeUnitReserve(int32_t kind) {
 // nothing to slide.
 void SlideLaunchButton() {}
 
-// The pictures come with the HUD; until then a battle has none to load or
-// free.
-void LoadBattleUiPictures() {}
-void FreeBattleUiPictures() {}
+namespace {
+
+Picture* LoadPicture(const char* name, uint8_t slot, int32_t x, int32_t y) {
+    auto* p = new Picture();
+    p->Init();
+    p->Load(name, slot);   // a missing picture draws nothing
+    p->x = x;
+    p->y = y;
+    return p;
+}
+
+void FreePicture(Picture*& p) {
+    if (!p) return;
+    p->Free();
+    delete p;
+    p = nullptr;
+}
+
+}  // namespace
+
+// The inventory's pictures; the HUD's and the other screens' come with
+// those screens.
+void LoadBattleUiPictures() {
+    GameObject& g = gGame;
+    FreeBattleUiPictures();
+    static constexpr std::array<char, 2> kSexes = {'M', 'F'};
+    for (int32_t armour = 0; armour < 4; ++armour)
+        for (int32_t female = 0; female < 2; ++female)
+            for (int32_t look = 0; look < 4; ++look) {
+                std::array<char, 16> name{};
+                std::snprintf(name.data(), name.size(), "MAN_%d%c%d", armour, kSexes[static_cast<size_t>(female)], look);
+                g.paperDolls[static_cast<size_t>(armour * 8 + female * 4 + look)] = LoadPicture(name.data(), 18, 50, 55);
+            }
+    g.inventoryPicture = LoadPicture("invv", 1, 0, 0);
+    g.groundFramePicture = LoadPicture("twonone", 15, 0, 0);
+}
+
+void FreeBattleUiPictures() {
+    GameObject& g = gGame;
+    for (Picture*& p : g.paperDolls) FreePicture(p);
+    FreePicture(g.inventoryPicture);
+    FreePicture(g.groundFramePicture);
+}
+
+// Until the panel's picture is drawn, it stands where the demo panel does.
+int32_t HudPanelY() { return gGame.hudMinimised ? 303 : 224; }

@@ -17,3 +17,6 @@ void SlideLaunchButton();
 void LoadBattleUiPictures();
 // Frees them again: the battle pictures and the paperdolls.
 void FreeBattleUiPictures();
+
+// The HUD panel's top row: 303 when minimised to its strip.
+int32_t HudPanelY();

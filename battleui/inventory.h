@@ -11,3 +11,11 @@ void OpenInventory();
 void CloseInventory();
 // Drops the carried item at the last pen point.
 void DropInventoryItem();
+
+// Buttons 19..31.
+void BuildInventoryButtons();
+// The screen's buttons and keys.
+void SelectPreviousSoldier();
+void SelectNextSoldier();
+void ScrollGroundLeft();
+void ScrollGroundRight();

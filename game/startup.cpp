@@ -7,6 +7,7 @@
 #include "battle/battle_setup.h"
 #include "battle/game_object.h"
 #include "battleui/battle_controls.h"
+#include "battleui/battle_menu.h"
 #include "battleui/screen_state.h"
 #include "game/timer_work.h"
 #include "platform/data_entry.h"
@@ -150,6 +151,7 @@ bool DirectionKeyActs(uint8_t alreadyHeld, uint16_t screenState) {
 }
 
 void ConstructGlobals() {
+    gProgramActions = {Shutdown, HideMainWindow};
     gBattleControls.Construct();
     gGame.Construct();
     gCellFillerItem.Clear();

@@ -4,6 +4,8 @@
 #include "battleui/screen_state.h"
 #include "platform/timers.h"
 
+int32_t gMenuPage = 0;
+
 // The menu's pictures, items, sound and music come with the menu itself;
 // the screen state and its timers are set now so that the program runs.
 void ShowStartMenu() {
