@@ -1,4 +1,5 @@
 #include "tools/datakit/demo.h"
+#include "tools/datakit/demo_inventory_art.h"
 #include "tools/datakit/font_art.h"
 #include "tools/datakit/pad_writer.h"
 #include "tools/datakit/pal_writer.h"
@@ -152,6 +153,7 @@ void AddDemoArt(DemoSet& set) {
     set.main.Add("startg.pad", BuildPad(StartMenuBackground()));
     set.main.Add("enemystp.pad", BuildPad(AlienTurnPicture()));
     set.main.Add("endmiss.pad", BuildPad(DebriefingBackground()));
+    AddDemoInventoryArt(set);
 
     FontArt font = BuildDemoFont();
     set.main.Add("font.spr", font.SprBytes());
