@@ -114,5 +114,7 @@ void ComputeProjectionConstants() {
 }
 
 // The end of battle comes with its own rules; until then no battle is
-// decided by what happens in it.
-void GameObject::EndBattle(int32_t) {}
+// decided by what happens in it, and an abort is only recorded.
+void GameObject::EndBattle(int32_t abortedByPlayer) {
+    if (abortedByPlayer) aborted = 1;
+}

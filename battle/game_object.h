@@ -295,10 +295,6 @@ struct GameObject {
     void PushStatusMessage(const char* text, bool forced);
     void PopStatusMessage();
 
-    // Decides whether the battle is over and settles it; the abort
-    // confirmation ends it as aborted.
-    void EndBattle(uint8_t abortedByPlayer);
-
     // The inventory's ground strip: the items on the selected unit's tile,
     // grouped by type and filtered, sorted by item number.
     void BuildGroundList();

@@ -151,7 +151,7 @@ bool DirectionKeyActs(uint8_t alreadyHeld, uint16_t screenState) {
 }
 
 void ConstructGlobals() {
-    gProgramActions = {Shutdown, HideMainWindow};
+    gProgramActions = {[] { Shutdown(); }, HideMainWindow};
     gBattleControls.Construct();
     gGame.Construct();
     gCellFillerItem.Clear();
