@@ -1,7 +1,6 @@
 #include "battleui/hud.h"
 
 #include <array>
-#include <cstdio>
 
 #include "battle/action_queue.h"
 #include "battle/game_object.h"
@@ -53,8 +52,8 @@ void LoadBattleUiPictures() {
     for (int32_t armour = 0; armour < 4; ++armour)
         for (int32_t female = 0; female < 2; ++female)
             for (int32_t look = 0; look < 4; ++look) {
-                std::array<char, 16> name{};
-                std::snprintf(name.data(), name.size(), "MAN_%d%c%d", armour, kSexes[static_cast<size_t>(female)], look);
+                const std::array<char, 8> name = {'M', 'A', 'N', '_', static_cast<char>('0' + armour),
+                                                  kSexes[static_cast<size_t>(female)], static_cast<char>('0' + look), '\0'};
                 g.paperDolls[static_cast<size_t>(armour * 8 + female * 4 + look)] = LoadPicture(name.data(), 18, 50, 55);
             }
     g.inventoryPicture = LoadPicture("invv", 1, 0, 0);

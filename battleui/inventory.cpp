@@ -221,7 +221,10 @@ void DrawWeight(const Unit& u) {
     else if (q == 1) SetTextColours(255, 255, 55, 93, 93, 10);
     else SetTextColours(255, 55, 55, 93, 10, 10);
     std::array<char, 64> line{};
-    std::snprintf(line.data(), line.size(), "%d%s", u.carriedWeight - 1, Text(kTextWeightUnit));
+    std::snprintf(line.data(), line.size(), "%d", u.carriedWeight - 1);
+    const size_t used = strnlen(line.data(), line.size());
+    const char* unit = Text(kTextWeightUnit);
+    std::memcpy(line.data() + used, unit, std::min(strnlen(unit, kTextSlotSize), line.size() - 1 - used));
     DrawText(185, 140, line.data());
 }
 
