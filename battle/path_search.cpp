@@ -1,5 +1,6 @@
 #include "battle/path_search.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -31,32 +32,82 @@ namespace {
 
 constexpr uint8_t kQueued = kQueuedInSearch;
 
-Tile* At(int32_t x, int32_t y, int32_t level) { return gGame.TileAt(x, y, level); }
+inline Tile* At(int32_t x, int32_t y, int32_t level) {
+    const int32_t columns = std::min<int32_t>(gGame.mapWidth * kBlockTiles, kMapMaxTiles);
+    const int32_t rows = std::min<int32_t>(gGame.mapLength * kBlockTiles, kMapMaxTiles);
+    if (x < 0 || y < 0 || level < 0 || x >= columns || y >= rows || level >= kMapLevels) return nullptr;
+    return gGame.tiles[static_cast<size_t>(level)][static_cast<size_t>(y)][static_cast<size_t>(x)];
+}
 
-// The part tests on a tile that may be missing: no tile blocks nothing.
-bool Test(const Tile* t, int32_t kind) { return t && t->TestPart(kind); }
-bool Impassable(const Tile* t) { return Test(t, kTestImpassable); }
-bool HasFloor(const Tile* t) { return Test(t, kTestHasFloor); }
-bool LiftFloor(const Tile* t) { return Test(t, kTestFloorLift); }
-int32_t ContentHeight(const Tile* t) { return t && t->Content() ? t->Content()->heightOffset : 0; }
-bool HasContent(const Tile* t) { return t && t->Content(); }
+// What the step tests ask of a tile, taken once per search for the whole
+// map: the search asks hundreds of questions for every tile it expands,
+// and a compact grid answers them from the cache.
+using Cell = uint16_t;
+enum CellBit : Cell {
+    kCellExists = 1 << 0,
+    kCellFloor = 1 << 1,
+    kCellLift = 1 << 2,
+    kCellImpassable = 1 << 3,     // content, else floor
+    kCellWestWall = 1 << 4,       // impassable west wall
+    kCellNorthWall = 1 << 5,
+    kCellSlidingWest = 1 << 6,
+    kCellSlidingNorth = 1 << 7,
+    kCellContent = 1 << 8,
+    kCellStair = 1 << 9,          // content 16 or more above the floor
+    kCellRaised = 1 << 10,        // content more than 8 above the floor
+    kCellAnyUnit = 1 << 11,       // a unit in play
+    kCellOtherUnit = 1 << 12,     // in play, neither the walker nor the one walked up to
+    kCellSpottedOther = 1 << 13,  // such a unit, spotted by the player
+    kCellBlocksSmall = 1 << 14,   // such a unit that a small walker cannot pass
+    kCellSolidContent = 1 << 15,  // impassable content
+};
 
 bool IsCivilian(const Unit* u) { return u->unitType == kUnitCivilianFemale || u->unitType == kUnitCivilianMale; }
 
-// A unit in play on the tile that is neither the walker nor the one the
-// order walks up to.
-Unit* OtherUnitOn(const Tile* t) {
-    if (!t || !t->HasActiveUnit()) return nullptr;
-    Unit* u = t->occupant;
-    if (u == gGame.selectedUnit || u == gGame.pathIgnoredUnit) return nullptr;
-    return u;
+Cell CellOf(const Tile* t) {
+    if (!t) return 0;
+    Cell c = kCellExists;
+    const TilePart* floor = t->parts[kSlotFloor];
+    const TilePart* west = t->parts[kSlotWestWall];
+    const TilePart* north = t->parts[kSlotNorthWall];
+    const TilePart* content = t->parts[kSlotContent];
+    if (floor) c |= kCellFloor;
+    if (floor && floor->AllowsVerticalMoves()) c |= kCellLift;
+    if ((content && content->IsImpassable()) || (floor && floor->IsImpassable())) c |= kCellImpassable;
+    if (content && content->IsImpassable()) c |= kCellSolidContent;
+    if (west && west->IsImpassable()) c |= kCellWestWall;
+    if (north && north->IsImpassable()) c |= kCellNorthWall;
+    if (west && west->IsSlidingDoor()) c |= kCellSlidingWest;
+    if (north && north->IsSlidingDoor()) c |= kCellSlidingNorth;
+    if (content) {
+        c |= kCellContent;
+        if (content->heightOffset <= -16) c |= kCellStair;
+        if (content->heightOffset < -8) c |= kCellRaised;
+    }
+    if (t->occupant && t->occupant->InPlay()) {
+        const Unit* u = t->occupant;
+        c |= kCellAnyUnit;
+        if (u != gGame.selectedUnit && u != gGame.pathIgnoredUnit) {
+            c |= kCellOtherUnit;
+            if (u->spottedMark) c |= kCellSpottedOther;
+            // A unit of the other side that the player has not spotted lets
+            // the player's path through, so the route never gives hidden
+            // aliens away.
+            if (u->spottedMark || u->IsPlayerSide() || IsCivilian(u)) c |= kCellBlocksSmall;
+        }
+    }
+    return c;
 }
 
-// A unit of the other side that the player has not spotted lets the
-// player's path through, so the route never gives hidden aliens away.
-bool BlocksSmallWalker(const Unit* u) {
-    return u && (u->spottedMark || u->IsPlayerSide() || IsCivilian(u));
+inline Cell CellAt(int32_t x, int32_t y, int32_t level) {
+    const PathSearch& s = gPathSearch;
+    if (x < 0 || y < 0 || level < 0 || x >= s.columns || y >= s.rows || level >= kMapLevels) return 0;
+    return s.cells[static_cast<size_t>((level * kMapMaxTiles + y) * kMapMaxTiles + x)];
 }
+
+inline bool Has(Cell c, Cell bits) { return (c & bits) != 0; }
+inline bool HasFloor(Cell c) { return Has(c, kCellFloor); }
+inline bool LiftFloor(Cell c) { return Has(c, kCellLift); }
 
 // Wall tests by offset from the current tile on the step's level.
 struct WallTest {
@@ -65,11 +116,13 @@ struct WallTest {
     int8_t kind;
 };
 
-constexpr int8_t W = kTestWestWallImpassable;
-constexpr int8_t N = kTestNorthWallImpassable;
-constexpr int8_t SW = kTestWestWallSlidingDoor;
-constexpr int8_t SN = kTestNorthWallSlidingDoor;
-constexpr int8_t C = kTestImpassable;
+constexpr int8_t W = 0;
+constexpr int8_t N = 1;
+constexpr int8_t SW = 2;
+constexpr int8_t SN = 3;
+constexpr int8_t C = 4;
+constexpr std::array<Cell, 5> kWallBits = {kCellWestWall, kCellNorthWall, kCellSlidingWest, kCellSlidingNorth,
+                                           kCellImpassable};
 constexpr int kMaxWallTests = 16;
 
 struct WallTable {
@@ -128,66 +181,59 @@ constexpr WallTable kLargeInnerWalls = {4, {{{1, 0, W}, {1, 1, W}, {0, 1, N}, {1
 bool AnyBlocks(const std::array<WallTest, kMaxWallTests>& tests, int count, int32_t x, int32_t y, int32_t level) {
     for (int i = 0; i < count && i < kMaxWallTests; ++i) {
         const WallTest& t = tests[static_cast<size_t>(i)];
-        if (Test(At(x + t.dx, y + t.dy, level), t.kind)) return true;
+        if (Has(CellAt(x + t.dx, y + t.dy, level), kWallBits[static_cast<size_t>(t.kind)])) return true;
     }
     return false;
 }
 
-// The stairs rule of a horizontal step from `from` towards the first target
-// (tx, ty) on the same level: a walker steps down off an edge, climbs
-// from a stair, or stays on its level. Writes the level the step ends on.
-bool ApplyStairsRule(const Tile* from, int32_t tx, int32_t ty, bool large, int32_t& level, bool& stairs) {
+// The stairs rule of a horizontal step from the current tile towards the
+// first target (tx, ty) on the same level: a walker steps down off an edge,
+// climbs from a stair, or stays on its level. Writes the level the step
+// ends on.
+bool ApplyStairsRule(int32_t tx, int32_t ty, bool large, int32_t& level, bool& stairs) {
+    const PathSearch& s = gPathSearch;
+    const int32_t fx = s.currentX;
+    const int32_t fy = s.currentY;
     const int32_t z = level;
-    const Tile* t = At(tx, ty, z);
-    const Tile* above = At(tx, ty, z + 1);
-    const Tile* below = At(tx, ty, z - 1);
-    const Tile* overFrom = At(from->x, from->y, z + 1);
-    const Tile* tEast = At(tx + 1, ty, z);
-    const Tile* fromEast = At(from->x + 1, from->y, z);
-    const bool canFly = gPathSearch.canFly;
-
-    bool down = !HasFloor(t) && HasFloor(from) && !canFly && z > 0;
-    if (large && down) down = !HasFloor(tEast) && HasFloor(fromEast);
-    if (down) {
-        if (!HasFloor(below)) return false;
-        if (large && !HasFloor(At(tx + 1, ty, z - 1))) return false;
+    const Cell from = CellAt(fx, fy, z);
+    const Cell t = CellAt(tx, ty, z);
+    if (!HasFloor(t) && HasFloor(from) && !s.canFly && z > 0 &&
+        (!large || (!HasFloor(CellAt(tx + 1, ty, z)) && HasFloor(CellAt(fx + 1, fy, z))))) {
+        if (!HasFloor(CellAt(tx, ty, z - 1))) return false;
+        if (large && !HasFloor(CellAt(tx + 1, ty, z - 1))) return false;
         level = z - 1;
         stairs = true;
         return true;
     }
-    bool up = ContentHeight(from) <= -16 && HasContent(from) && !HasFloor(overFrom) && HasFloor(above);
-    if (large && up)
-        up = ContentHeight(fromEast) <= -16 && HasContent(fromEast) && !HasFloor(At(from->x + 1, from->y, z + 1)) &&
-             HasFloor(At(tx + 1, ty, z + 1));
-    if (up) {
+    if (Has(from, kCellStair) && !HasFloor(CellAt(fx, fy, z + 1)) && HasFloor(CellAt(tx, ty, z + 1)) &&
+        (!large || (Has(CellAt(fx + 1, fy, z), kCellStair) && !HasFloor(CellAt(fx + 1, fy, z + 1)) &&
+                    HasFloor(CellAt(tx + 1, ty, z + 1))))) {
         level = z + 1;
         stairs = true;
         return true;
     }
-    if (z < 3 && ContentHeight(from) < -8 && HasFloor(above)) return false;
-    if (HasContent(from)) return true;
-    return ContentHeight(t) >= -8;
+    if (z < 3 && Has(from, kCellRaised) && HasFloor(CellAt(tx, ty, z + 1))) return false;
+    if (Has(from, kCellContent)) return true;
+    return !Has(t, kCellRaised);
 }
 
 bool SmallStep(int32_t d) {
     PathSearch& s = gPathSearch;
-    const Tile* from = s.current;
     const DirectionStep& step = gDirections[static_cast<size_t>(d)];
     int32_t tx = s.currentX + step.dx;
     int32_t ty = s.currentY + step.dy;
     int32_t level = s.currentLevel + step.dz;
-    const Tile* target = At(tx, ty, level);
-    if (!target || Impassable(target)) return false;
-    if (BlocksSmallWalker(OtherUnitOn(target))) return false;
+    const Cell target = CellAt(tx, ty, level);
+    if (!Has(target, kCellExists) || Has(target, kCellImpassable | kCellBlocksSmall)) return false;
     bool stairs = false;
     if (d < kUp) {
-        if (!ApplyStairsRule(from, tx, ty, false, level, stairs)) return false;
-        const Tile* reached = At(tx, ty, level);
-        if (!reached) return false;
-        if (const Unit* u = OtherUnitOn(reached); u && u->spottedMark) return false;
+        if (!ApplyStairsRule(tx, ty, false, level, stairs)) return false;
+        const Cell reached = CellAt(tx, ty, level);
+        if (!Has(reached, kCellExists) || Has(reached, kCellSpottedOther)) return false;
         const WallTable& walls = kSmallWalls[static_cast<size_t>(d)];
         if (AnyBlocks(walls.tests, walls.count, s.currentX, s.currentY, level)) return false;
     } else {
+        const Cell from = CellAt(s.currentX, s.currentY, s.currentLevel);
         const bool up = d == kUp;
         if (!s.canFly) {
             if (!LiftFloor(from) || !LiftFloor(target)) return false;
@@ -196,7 +242,7 @@ bool SmallStep(int32_t d) {
         } else {
             if (HasFloor(from) && (!LiftFloor(from) || !LiftFloor(target))) return false;
         }
-        if (target->HasActiveUnit()) return false;
+        if (Has(target, kCellAnyUnit)) return false;
     }
     s.stepX = tx;
     s.stepY = ty;
@@ -205,17 +251,13 @@ bool SmallStep(int32_t d) {
     return true;
 }
 
-// A tile a 2 x 2 walker may move into: passable and free of other units,
-// seen or not.
-bool LargeMayEnter(const Tile* t) { return t && !Impassable(t) && !OtherUnitOn(t); }
-
 bool LargeFootprintExists(int32_t x, int32_t y, int32_t level) {
-    return At(x, y, level) && At(x + 1, y, level) && At(x, y + 1, level) && At(x + 1, y + 1, level);
+    return Has(CellAt(x, y, level) & CellAt(x + 1, y, level) & CellAt(x, y + 1, level) & CellAt(x + 1, y + 1, level),
+               kCellExists);
 }
 
 bool LargeStepTest(int32_t d) {
     PathSearch& s = gPathSearch;
-    const Tile* from = s.current;
     const DirectionStep& step = gDirections[static_cast<size_t>(d)];
     const int32_t x = s.currentX;
     const int32_t y = s.currentY;
@@ -224,13 +266,16 @@ bool LargeStepTest(int32_t d) {
     if (d < kUp) {
         int32_t tx = x + step.dx;
         int32_t ty = y + step.dy;
-        if (!At(tx, ty, level)) return false;
-        if (!ApplyStairsRule(from, tx, ty, true, level, stairs)) return false;
+        if (!Has(CellAt(tx, ty, level), kCellExists)) return false;
+        if (!ApplyStairsRule(tx, ty, true, level, stairs)) return false;
         if (!LargeFootprintExists(tx, ty, level)) return false;
         const LargeStep& ls = kLargeSteps[static_cast<size_t>(d)];
+        // The tiles entered must be passable and free of other units, seen
+        // or not.
         for (int i = 0; i < ls.entered; ++i) {
             const Offset& o = ls.enters[static_cast<size_t>(i)];
-            if (!LargeMayEnter(At(x + o.dx, y + o.dy, level))) return false;
+            const Cell c = CellAt(x + o.dx, y + o.dy, level);
+            if (!Has(c, kCellExists) || Has(c, kCellImpassable | kCellOtherUnit)) return false;
         }
         if (AnyBlocks(ls.tests, ls.walls, x, y, level)) return false;
         s.stepX = tx;
@@ -241,11 +286,8 @@ bool LargeStepTest(int32_t d) {
         const int32_t next = level + step.dz;
         if (!LargeFootprintExists(x, y, next)) return false;
         for (auto [dx, dy] : {Offset{0, 0}, Offset{1, 0}, Offset{0, 1}, Offset{1, 1}}) {
-            const Tile* t = At(x + dx, y + dy, next);
-            if (t->Content() && t->Content()->IsImpassable()) return false;
-            if (OtherUnitOn(t)) return false;
-            const Tile* floorTile = d == kUp ? t : At(x + dx, y + dy, level);
-            if (HasFloor(floorTile)) return false;
+            if (Has(CellAt(x + dx, y + dy, next), kCellSolidContent | kCellOtherUnit)) return false;
+            if (HasFloor(CellAt(x + dx, y + dy, d == kUp ? next : level))) return false;
         }
         if (AnyBlocks(kLargeInnerWalls.tests, kLargeInnerWalls.count, x, y, next)) return false;
         s.stepX = x;
@@ -257,17 +299,28 @@ bool LargeStepTest(int32_t d) {
     return true;
 }
 
-bool StepTest(int32_t d, bool large) { return large ? LargeStepTest(d) : SmallStep(d); }
+bool StepTest(int32_t d, bool large) {
+    gPathSearch.stepTests++;
+    return large ? LargeStepTest(d) : SmallStep(d);
+}
 
-void ClearSearchMarks() {
+// Clears the search's marks on every tile and takes the snapshot of cells.
+void PrepareGrid() {
+    PathSearch& s = gPathSearch;
+    s.columns = gGame.MapColumns();
+    s.rows = gGame.MapRows();
     for (int32_t level = 0; level < kMapLevels; ++level)
-        for (int32_t y = 0; y < gGame.MapRows(); ++y)
-            for (int32_t x = 0; x < gGame.MapColumns(); ++x)
-                if (Tile* t = At(x, y, level)) {
-                    t->pathCost = 0;
-                    t->flags &= static_cast<uint8_t>(~kTileStairs);
-                    t->visibility &= static_cast<uint8_t>(~kQueued);
-                }
+        for (int32_t y = 0; y < s.rows; ++y)
+            for (int32_t x = 0; x < s.columns; ++x) {
+                Tile* t = gGame.tiles[static_cast<size_t>(level)][static_cast<size_t>(y)][static_cast<size_t>(x)];
+                const size_t i = static_cast<size_t>((level * kMapMaxTiles + y) * kMapMaxTiles + x);
+                s.cells[i] = CellOf(t);
+                s.costs[i] = 0;
+                if (!t) continue;
+                t->pathCost = 0;
+                t->flags &= static_cast<uint8_t>(~kTileStairs);
+                t->visibility &= static_cast<uint8_t>(~kQueued);
+            }
 }
 
 // A full list takes no more tiles: the search then finds what it can from
@@ -282,10 +335,20 @@ void Push(Tile* t) {
     if (n > s.fullestList) s.fullestList = n;
 }
 
+inline size_t CellIndex(int32_t x, int32_t y, int32_t level) {
+    return static_cast<size_t>((level * kMapMaxTiles + y) * kMapMaxTiles + x);
+}
+
+void SetCost(Tile* n, size_t index, int32_t cost) {
+    n->pathCost = cost;
+    gPathSearch.costs[index] = static_cast<uint16_t>(std::min<int32_t>(cost, UINT16_MAX));
+}
+
 void Expand(Tile* t, bool large) {
     PathSearch& s = gPathSearch;
     if (!t->pathCost) return;
-    if (!HasFloor(t) && !s.canFly) return;
+    const Cell here = CellAt(t->x, t->y, t->level);
+    if (!HasFloor(here) && !s.canFly) return;
     s.expansions++;
     s.current = t;
     s.currentX = t->x;
@@ -293,14 +356,38 @@ void Expand(Tile* t, bool large) {
     s.currentLevel = t->level;
     s.above = t->level < kMapLevels - 1 ? At(t->x, t->y, t->level + 1) : nullptr;
     for (int32_t d = 0; d < kDirectionCount; ++d) {
-        if (!StepTest(d, large)) continue;
-        Tile* n = At(s.stepX, s.stepY, s.stepLevel);
-        if (!n) continue;
+        const DirectionStep& step = gDirections[static_cast<size_t>(d)];
         int32_t cost = t->pathCost + FacingDistance(d, t->arrivalDirection) + 4;
         if (d < kUp && (d & 1)) cost += 2;
-        if (s.stepLevel != t->level && !s.stepViaStairs) cost += 4;
-        if (n->pathCost != 0 && cost >= n->pathCost) continue;
-        n->pathCost = cost;
+        // Only a move straight up or down changes the level without stairs.
+        if (d >= kUp) cost += 4;
+        // Where the step could end (its level, or one up or down by stairs)
+        // has a route at least as cheap already, the step cannot improve
+        // anything: its test is skipped.
+        const int32_t tx = t->x + step.dx;
+        const int32_t ty = t->y + step.dy;
+        const int32_t tl = t->level + step.dz;
+        const Cell same = CellAt(tx, ty, tl);
+        if (!Has(same, kCellExists)) continue;
+        auto improves = [cost, &s](int32_t x, int32_t y, int32_t level) {
+            if (!Has(CellAt(x, y, level), kCellExists)) return false;
+            const int32_t known = s.costs[CellIndex(x, y, level)];
+            return known == 0 || cost < known;
+        };
+        bool mayImprove = improves(tx, ty, tl);
+        if (!mayImprove && d < kUp) {
+            // The stairs rule leaves the level only off an edge or from a
+            // stair.
+            if (!HasFloor(same) && HasFloor(here) && !s.canFly && tl > 0) mayImprove = improves(tx, ty, tl - 1);
+            if (Has(here, kCellStair)) mayImprove = mayImprove || improves(tx, ty, tl + 1);
+        }
+        if (!mayImprove) continue;
+        if (!StepTest(d, large)) continue;
+        const size_t index = CellIndex(s.stepX, s.stepY, s.stepLevel);
+        if (s.costs[index] != 0 && cost >= s.costs[index]) continue;
+        Tile* n = At(s.stepX, s.stepY, s.stepLevel);
+        if (!n) continue;
+        SetCost(n, index, cost);
         if (s.stepViaStairs) n->flags |= kTileStairs;
         else n->flags &= static_cast<uint8_t>(~kTileStairs);
         n->arrivalDirection = static_cast<uint8_t>(d);
@@ -313,13 +400,14 @@ void Expand(Tile* t, bool large) {
 bool GameObject::FindPath(int32_t x, int32_t y, int32_t level, int32_t startFacing, bool canFly) {
     PathSearch& s = gPathSearch;
     s.expansions = 0;
+    s.stepTests = 0;
     s.fullestList = 0;
     s.listCounts = {};
     s.filling = 0;
     s.canFly = canFly;
-    ClearSearchMarks();
+    PrepareGrid();
     Tile* target = TileAt(x, y, level);
-    if (!target || Impassable(target)) return false;
+    if (!target || target->TestPart(kTestImpassable)) return false;
     Unit* walker = selectedUnit;
     if (!walker || !walker->tile) return false;
     Tile* start = walker->tile;
@@ -330,6 +418,7 @@ bool GameObject::FindPath(int32_t x, int32_t y, int32_t level, int32_t startFaci
     // A stored up or down would turn the first step's cost; take north then.
     start->arrivalDirection = static_cast<uint8_t>(startFacing >= 0 && startFacing < kFacingCount ? startFacing : 0);
     start->pathCost = 1;
+    gPathSearch.costs[static_cast<size_t>((start->level * kMapMaxTiles + start->y) * kMapMaxTiles + start->x)] = 1;
     Push(start);
     for (;;) {
         const int32_t taken = s.filling;
@@ -369,9 +458,10 @@ Tile* PreviousTile(const Tile* t) {
         if (t->flags & kTileStairs) {
             Tile* up = At(px, py, level + 1);
             Tile* down = At(px, py, level - 1);
-            if (level < kMapLevels - 1 && !HasFloor(At(x, y, level + 1)) && up && up->pathCost) {
+            const Tile* over = At(x, y, level + 1);
+            if (level < kMapLevels - 1 && !(over && over->Floor()) && up && up->pathCost) {
                 prev = up;
-            } else if (level > 0 && down && down->pathCost && ContentHeight(down) < -15) {
+            } else if (level > 0 && down && down->pathCost && down->Content() && down->Content()->heightOffset < -15) {
                 prev = down;
             }
         }

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-struct Tile;
+#include "battle/tile.h"
 
 // Directions and facings: 0 north (towards smaller y), clockwise to 7
 // north-west, then 8 up and 9 down.
@@ -87,8 +87,15 @@ struct PathSearch {
     std::array<int32_t, 2> listCounts{};
     int32_t filling = 0;                    // the list being filled
     bool canFly = false;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    // What the step tests ask of each tile, by (level x 60 + y) x 60 + x.
+    std::array<uint16_t, kMapLevels * kMapMaxTiles * kMapMaxTiles> cells{};
+    // The tiles' path costs as the search keeps them, same order.
+    std::array<uint16_t, kMapLevels * kMapMaxTiles * kMapMaxTiles> costs{};
     // What the last search did, for measuring.
     int32_t expansions = 0;
+    int32_t stepTests = 0;
     int32_t fullestList = 0;
 };
 

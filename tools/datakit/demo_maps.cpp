@@ -658,11 +658,13 @@ DemoMapBlock BaseRoom(int n) {
             break;
         }
         case 8:
-            // Cells with sliding doors.
+            // Cells with sliding doors, and a store behind a run of four
+            // that opens together.
             for (int x = 1; x <= 5; x += 4) {
                 b.Walls(x, 1, 3, 3, 0, kPartMetalWestWall, kPartMetalNorthWall);
                 b.North(x + 1, 4, 0, kPartSlidingNorthDoor);
             }
+            for (int x = 1; x <= 8; ++x) b.North(x, 7, 0, x >= 3 && x <= 6 ? kPartSlidingNorthDoor : kPartMetalNorthWall);
             break;
         case 14:
             for (auto [x, y] : {std::pair{2, 2}, std::pair{6, 2}, std::pair{2, 6}, std::pair{6, 6}}) put(x, y, kPartBench);
