@@ -12,6 +12,8 @@
 #include "battle/item_type.h"
 #include "battle/path_search.h"
 #include "battleui/hud.h"
+#include "host/headless/headless.h"
+#include "platform/sound.h"
 #include "platform/tile_part.h"
 #include "tests/battle/text_map.h"
 
@@ -356,6 +358,50 @@ TEST_F(ActionQueueTest, KillsGoToThePlayersFirstShooter) {
         EXPECT_EQ(c.credited->kills, 2);
         EXPECT_EQ(soldier->kills + tank->kills + alien->kills, 2);
         EXPECT_EQ(gActionQueue->killsInSequence, 0);
+    }
+}
+
+// The effect numbers of the sounds played so far.
+std::vector<int> EffectsPlayed() {
+    std::vector<int> numbers;
+    for (int handle : host::headless::Sound().played)
+        for (int n = 0; n < gSampleCount; ++n)
+            if (gSamples[static_cast<size_t>(n)] == handle) numbers.push_back(n);
+    return numbers;
+}
+
+class QueueSounds : public ActionQueueTest {
+protected:
+    bool WithSound() const override { return true; }
+};
+
+TEST_F(QueueSounds, StepsAndDoorsSoundByWalkerAndFloor) {
+    ASSERT_GT(gSampleCount, 34);
+    // Off a metal floor through a hinged door, then off the ground.
+    Level map = Field();
+    map[5] = " . . . . .Hm . . . .";
+    textmap::Build({map});
+    Walker(5, 5, 0);
+    ASSERT_TRUE(gGame.WalkSelectedUnitTo(5, 3, 0, 1));
+    TickUntilStopped();
+    EXPECT_EQ(EffectsPlayed(), (std::vector<int>{26, 32, 19}));
+
+    // Some walkers sound the same on any floor; some make no sound.
+    struct Case {
+        uint8_t type;
+        std::vector<int> sounds;
+    };
+    for (const Case& c : {Case{kUnitTankGun, {31}}, Case{kUnitFlyingTankArc, {30}}, Case{kUnitOphrin, {34}},
+                          Case{kUnitLumarch, {33}}, Case{kUnitGlomer, {}}}) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        textmap::Build({Field()});
+        gGame.playerUnitCount = gGame.alienCount = 0;
+        const size_t before = host::headless::Sound().played.size();
+        Walker(2, 2, 0, c.type, kEast);
+        ASSERT_TRUE(gGame.WalkSelectedUnitTo(3, 2, 0, 1));
+        TickUntilStopped();
+        const std::vector<int> all = EffectsPlayed();
+        EXPECT_EQ(std::vector<int>(all.begin() + static_cast<long>(before), all.end()), c.sounds);
     }
 }
 

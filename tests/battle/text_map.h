@@ -24,9 +24,12 @@
 #include "battle/tile.h"
 #include "battle/turn_controller.h"
 #include "battle/unit.h"
+#include "host/host.h"
 #include "platform/game_data.h"
+#include "platform/sound.h"
 #include "platform/sprite_bank.h"
 #include "tests/platform/draw_fixture.h"
+#include "tests/support/headless_start.h"
 #include "tools/datakit/demo.h"
 #include "tools/datakit/demo_items.h"
 
@@ -105,12 +108,21 @@ inline void Build(const std::vector<Level>& levels) {
 // controller, as a battle holds them.
 class Fixture : public testing::Test {
 protected:
+    // A test that listens to the sounds runs on the headless host with the
+    // battle's sound set.
+    virtual bool WithSound() const { return false; }
+
     void SetUp() override {
         gGame = GameObject{};
+        if (WithSound()) {
+            ASSERT_TRUE(testsupport::StartHeadless());
+        }
         datakit::DemoSet set;
         datakit::AddDemoItems(set);
         datakit::AddDemoTexts(set);
+        if (WithSound()) datakit::AddDemoSound(set);
         drawtest::LoadArchives(set);
+        if (WithSound()) LoadSoundSet("tact");
         gSpriteBank.Reset();
         ASSERT_TRUE(gSpriteBank.LoadSet("jungle"));
         gSpriteBank.BuildIndex();
@@ -131,7 +143,9 @@ protected:
         delete gTurnController;
         gTurnController = nullptr;
         gSpriteBank.Free();
+        if (WithSound()) FreeSound();
         UnloadGameData();
+        if (WithSound()) host::Stop();
     }
 
     // A unit standing at (x, y, level), in its side's list, with plenty of
