@@ -247,6 +247,23 @@ TEST_F(PathSearchTest, WalksThroughDoors) {
     }
 }
 
+TEST_F(PathSearchTest, ATankOpensTheDoorAheadOfItsFootprint) {
+    // A wall down column 4 with a hinged door in row 4; row 5 beside it is
+    // open, so the tank's two tiles pass.
+    Level map = Field();
+    for (size_t y = 0; y < 10; ++y) map[y][8] = '|';
+    map[4][8] = 'h';
+    map[5][8] = ' ';
+    textmap::Build({map});
+    Walker(2, 4, 0, kUnitTankGun, kEast);
+    ASSERT_TRUE(gGame.WalkSelectedUnitTo(4, 4, 0, 1));
+    EXPECT_EQ(Codes(), (std::vector<int>{kStopWalking, kOpenHingedDoor, kStep, kStep, kEndOfSequence}));
+    const ActionEntry& door = gActionQueue->entries[1];
+    EXPECT_EQ(door.value, kDoorWestWall);
+    EXPECT_EQ(door.x, 4);
+    EXPECT_EQ(door.y, 4);
+}
+
 TEST_F(PathSearchTest, TurnTowardsEachNeighbour) {
     textmap::Build({Field()});
     Unit* u = Walker(5, 5, 0);
