@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "battle/action_queue.h"
 #include "battle/battle_item.h"
@@ -194,7 +195,49 @@ bool IsGuidedLeg(const GameObject& g, const BattleItem* weapon) {
     return weapon && weapon->itemType && IsGuidedLauncher(weapon->itemType->itemNumber) && g.guidedShotCounter > 0;
 }
 
+// No part or unit of the tile has a solid voxel on layers lo..hi.
+bool TileClearOnLayers(const GameObject& g, const Tile& t, int32_t lo, int32_t hi) {
+    if (t.occupant && UnitIsTestable(g, t.occupant)) return false;
+    if (t.level > 0) {
+        const Tile* below = g.TileAt(t.x, t.y, t.level - 1);
+        if (below && below->Content() && below->occupant && UnitIsTestable(g, below->occupant)) return false;
+    }
+    for (const TilePart* part : t.parts) {
+        if (!part) continue;
+        for (int32_t layer = lo; layer <= hi; ++layer)
+            if (!IsLoftTemplateEmpty(part->LoftTemplate(layer))) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool IsLoftTemplateEmpty(int32_t t) {
+    // Which templates are empty, worked out again whenever other templates
+    // are loaded.
+    static const uint16_t* cachedRows = nullptr;
+    static int32_t cachedCount = -1;
+    static std::vector<uint8_t> empty;
+    if (cachedRows != gLoftTemplates.rows || cachedCount != gLoftTemplates.rowCount) {
+        cachedRows = gLoftTemplates.rows;
+        cachedCount = gLoftTemplates.rowCount;
+        empty.assign(static_cast<size_t>(gLoftTemplates.TemplateCount()), 1);
+        for (int32_t i = 0; i < gLoftTemplates.TemplateCount(); ++i)
+            for (int32_t r = 0; r < kLoftRows; ++r)
+                if (gLoftTemplates.Row(i, r)) empty[static_cast<size_t>(i)] = 0;
+    }
+    if (t < 0 || t >= static_cast<int32_t>(empty.size())) return true;
+    return empty[static_cast<size_t>(t)] != 0;
+}
+
+int32_t StepsLeftInCell(double p, double step, int32_t lo, int32_t size) {
+    constexpr int32_t kFar = 1 << 20;
+    double n = kFar;
+    if (step > 0) n = (lo + size - p) / step;
+    else if (step < 0) n = (p - lo) / -step;
+    if (!(n >= 0)) return 0;
+    return n >= kFar ? kFar : static_cast<int32_t>(n);
+}
 
 int32_t UnitShapeTemplate(int32_t shape, int32_t layer) {
     if (shape < 0 || layer < 0 || layer >= kUnitShapeLayers) return -1;
@@ -253,21 +296,46 @@ bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t t
     const double ux = ce * std::cos(line.azimuth);
     const double uy = ce * std::sin(line.azimuth);
     const double uz = std::sin(line.elevation);
+    auto at = [&](double d, double& x, double& y, double& z) {
+        x = ox + d * ux;
+        y = oy + d * uy;
+        z = oz + d * uz;
+    };
     const Tile* current = TileOfPoint(g, ox, oy, oz);
     int32_t smoke = 0;
     for (double d = 0; d < line.range; d += 1.0) {
-        const double x = ox + d * ux;
-        const double y = oy + d * uy;
-        const double z = oz + d * uz;
+        double x = 0;
+        double y = 0;
+        double z = 0;
+        at(d, x, y, z);
         const Tile* t = TileOfPoint(g, x, y, z);
         if (t != current) {
             current = t;
             if (t && t->HasSmoke()) smoke += t->FireStage();
             if (smoke >= kDenseSmoke) return false;
         }
-        if (x >= 0 && y >= 0 && z >= 0 &&
-            VoxelHitKind(g, static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)) >= 0)
+        if (!t) continue;
+        if (VoxelHitKind(g, static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)) >= 0)
             return false;
+        // Through a tile with nothing solid on the layers the line crosses,
+        // go straight to its last sample in the tile (the positions change
+        // monotonically, so the samples between lie in the tile as well).
+        int32_t n = StepsLeftInCell(x, ux, 16 * t->x, 16);
+        n = std::min(n, StepsLeftInCell(y, uy, 16 * t->y, 16));
+        n = std::min(n, StepsLeftInCell(z, uz, 12 * t->level, 12));
+        n = std::min(n, static_cast<int32_t>(std::ceil(line.range - d)) - 1);
+        double x2 = 0;
+        double y2 = 0;
+        double z2 = 0;
+        while (n > 0) {
+            at(d + n, x2, y2, z2);
+            if (d + n < line.range && TileOfPoint(g, x2, y2, z2) == t) break;
+            --n;
+        }
+        if (n <= 0) continue;
+        const int32_t layerA = static_cast<int32_t>(z) % 12;
+        const int32_t layerB = static_cast<int32_t>(z2) % 12;
+        if (TileClearOnLayers(g, *t, std::min(layerA, layerB), std::max(layerA, layerB))) d += n;
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #include "battle/vision.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cstdlib>
 
@@ -77,21 +78,51 @@ bool WallStopsRay(const Tile& t, int32_t slot, int32_t px, int32_t py, bool onWe
     return wall->IsVoxelSolid(kEyeLayer, px % 16, py % 16);
 }
 
-int32_t CastRay(Unit& unit, const GameObject& g, const ViewRay& ray, int32_t eye) {
+// Nothing on the tile can stop a ray or shorten it: the steps within it
+// need no tests.
+bool RayPassesFreely(const GameObject& g, const Tile& t) {
+    if (t.HasSmoke()) return false;
+    const TilePart* west = t.WestWall();
+    const TilePart* north = t.NorthWall();
+    if ((west && west->BlocksSight()) || (north && north->BlocksSight())) return false;
+    const TilePart* content = t.Content();
+    return !content || ContentNeverBlocksSight(g, *content) || IsLoftTemplateEmpty(content->LoftTemplate(kEyeLayer));
+}
+
+// The tiles one look has already taken in: a second ray through them would
+// mark and note the same again.
+using TilesTakenIn = std::bitset<kMapMaxTiles * kMapMaxTiles>;
+
+// Whole steps of `step` from `p` that stay below `hi` (step > 0) or at or
+// above `lo` (step < 0); an estimate the caller checks.
+int32_t StepsInCell(float p, float inverse, int32_t lo, int32_t hi, bool positive) {
+    const float n = positive ? (static_cast<float>(hi) - p) * inverse : (p - static_cast<float>(lo)) * -inverse;
+    return n > 0.0f ? static_cast<int32_t>(n) : 0;
+}
+
+int32_t CastRay(Unit& unit, const GameObject& g, const ViewRay& ray, int32_t eye, TilesTakenIn* taken) {
     const int32_t ox = unit.tile->x * 16 + 8;
     const int32_t oy = unit.tile->y * 16 + 8;
     const float len = 16.0f * std::sqrt(static_cast<float>(ray.dx * ray.dx + ray.dy * ray.dy));
     const float sx = static_cast<float>(16 * ray.dx + 8) / len;
     const float sy = static_cast<float>(16 * ray.dy + 8) / len;
+    // The step is never 0 on either axis: the +8 sees to that.
+    const float ix = 1.0f / sx;
+    const float iy = 1.0f / sy;
     const int32_t maxX = 16 * g.MapColumns();
     const int32_t maxY = 16 * g.MapRows();
+    const auto& grid = g.tiles[static_cast<size_t>(eye)];
+    auto fx = [&](int32_t k) { return static_cast<float>(ox) + static_cast<float>(k) * sx; };
+    auto fy = [&](int32_t k) { return static_cast<float>(oy) + static_cast<float>(k) * sy; };
     float budget = static_cast<float>(kRaySteps);
     const Tile* current = nullptr;
     for (int32_t k = 0; k < kRaySteps; ++k) {
-        const auto px = static_cast<int32_t>(static_cast<float>(ox) + static_cast<float>(k) * sx);
-        const auto py = static_cast<int32_t>(static_cast<float>(oy) + static_cast<float>(k) * sy);
+        const float x = fx(k);
+        const float y = fy(k);
+        const auto px = static_cast<int32_t>(x);
+        const auto py = static_cast<int32_t>(y);
         if (px < 0 || py < 0 || px >= maxX || py >= maxY) return k;
-        Tile* t = g.TileAt(px / 16, py / 16, eye);
+        Tile* t = grid[static_cast<size_t>(py / 16)][static_cast<size_t>(px / 16)];
         if (!t) return k;
         if (t->HasSmoke()) budget = std::max(0.0f, budget - 2.0f * static_cast<float>(t->FireStage()));
         if (static_cast<float>(k) > budget) return k;
@@ -99,13 +130,28 @@ int32_t CastRay(Unit& unit, const GameObject& g, const ViewRay& ray, int32_t eye
         if (WallStopsRay(*t, kSlotNorthWall, px, py, false)) return k;
         if (t != current) {
             current = t;
-            MarkSeen(*t);
-            LookAlongColumn(unit, g, t->x, t->y, eye);
-            NoteSeenTile(unit, *t);
+            const size_t index = static_cast<size_t>(t->y) * kMapMaxTiles + t->x;
+            if (!taken || !taken->test(index)) {
+                if (taken) taken->set(index);
+                MarkSeen(*t);
+                LookAlongColumn(unit, g, t->x, t->y, eye);
+                NoteSeenTile(unit, *t);
+            }
         }
         const TilePart* content = t->Content();
         if (content && content->IsVoxelSolid(kEyeLayer, px % 16, py % 16) && !ContentNeverBlocksSight(g, *content))
             return k;
+        if (!RayPassesFreely(g, *t)) continue;
+        // The later steps inside this tile would pass every test: go to the
+        // last of them (the positions only grow or only shrink, so every step
+        // between lies in the tile too).
+        const int32_t cx = px / 16;
+        const int32_t cy = py / 16;
+        int32_t n = std::min(StepsInCell(x, ix, 16 * cx, 16 * cx + 16, sx > 0),
+                             StepsInCell(y, iy, 16 * cy, 16 * cy + 16, sy > 0));
+        n = std::min(n, std::min<int32_t>(kRaySteps - 1, static_cast<int32_t>(budget)) - k);
+        while (n > 0 && (static_cast<int32_t>(fx(k + n)) / 16 != cx || static_cast<int32_t>(fy(k + n)) / 16 != cy)) --n;
+        if (n > 0) k += n;
     }
     return kRaySteps;
 }
@@ -138,8 +184,9 @@ void UpdatePlayerUnitVision(Unit& unit) {
     }
     const int32_t eye = EyeLevel(unit);
     const size_t facing = unit.facing & 7u;
+    TilesTakenIn taken;
     for (const ViewRay& ray : gViewRays)
-        if (ray.enabled[facing]) CastRay(unit, g, ray, eye);
+        if (ray.enabled[facing]) CastRay(unit, g, ray, eye, &taken);
 }
 
 bool InSeenList(const Unit& observer, const Unit& u) {
@@ -178,7 +225,7 @@ int32_t AffordableMode(const Unit& unit, const BattleItem* item, int32_t* cost) 
 
 int32_t CastViewRay(Unit& unit, int32_t rayIndex) {
     if (!unit.tile || rayIndex < 0 || rayIndex >= kViewRayCount) return 0;
-    return CastRay(unit, gGame, gViewRays[static_cast<size_t>(rayIndex)], EyeLevel(unit));
+    return CastRay(unit, gGame, gViewRays[static_cast<size_t>(rayIndex)], EyeLevel(unit), nullptr);
 }
 
 void BuildRayTables() {

@@ -29,6 +29,7 @@ std::deque<ItemType> gTypes;
 std::deque<BattleItem> gItems;
 std::deque<Unit> gUnits;
 
+// Template 0 empty, the others a box of voxels lo..hi across.
 void SetBox(LoftTemplates& t, int count, int lo, int hi) {
     t.Free();
     t.rowCount = count * kLoftRows;
@@ -36,7 +37,7 @@ void SetBox(LoftTemplates& t, int count, int lo, int hi) {
     const uint16_t row = static_cast<uint16_t>(((0xFFFFu >> lo) & (0xFFFFu << (15 - hi))) & 0xFFFF);
     for (int i = 0; i < t.rowCount; ++i) {
         const int y = i % kLoftRows;
-        t.rows[i] = (y >= lo && y <= hi) ? row : 0;
+        t.rows[i] = (i >= kLoftRows && y >= lo && y <= hi) ? row : 0;
     }
 }
 
@@ -50,7 +51,7 @@ void BuildBattle() {
     gGame.mapLength = 6;
     gGame.night = 1;
     SetBox(gLoftTemplates, 2, 0, 15);
-    SetBox(gUnitShapes, kUnitShapeCount * kUnitShapeLayers, 4, 11);
+    SetBox(gUnitShapes, (kUnitShapeCount + 1) * kUnitShapeLayers, 4, 11);
     for (auto& row : gLightFalloff)
         for (auto& v : row) v = 40;
     gParts.emplace_back();
@@ -120,6 +121,26 @@ void BM_FullVision(benchmark::State& state) {
     Report(state);
 }
 BENCHMARK(BM_FullVision);
+
+void BM_PlayerVision(benchmark::State& state) {
+    BuildBattle();
+    for (auto _ : state) {
+        UpdatePlayerVision(gGame);
+        benchmark::DoNotOptimize(gGame.seenChange);
+    }
+    Report(state);
+}
+BENCHMARK(BM_PlayerVision);
+
+void BM_AlienVision(benchmark::State& state) {
+    BuildBattle();
+    for (auto _ : state) {
+        for (int i = 0; i < gGame.alienCount; ++i) UpdateVision(*gGame.alienUnits[static_cast<size_t>(i)]);
+        benchmark::DoNotOptimize(gGame.seenChange);
+    }
+    Report(state);
+}
+BENCHMARK(BM_AlienVision);
 
 void BM_NightLighting(benchmark::State& state) {
     BuildBattle();
