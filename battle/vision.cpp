@@ -283,31 +283,36 @@ void ComputeLighting(GameObject& g) {
     if (!g.night) return;
     const int32_t columns = g.MapColumns();
     const int32_t rows = g.MapRows();
+    auto tileAt = [&](int32_t x, int32_t y, int32_t level) {
+        return g.tiles[static_cast<size_t>(level)][static_cast<size_t>(y)][static_cast<size_t>(x)];
+    };
     for (int32_t level = 0; level < kMapLevels; ++level)
         for (int32_t y = 0; y < rows; ++y)
             for (int32_t x = 0; x < columns; ++x)
-                if (Tile* t = g.TileAt(x, y, level)) t->light = 255;
+                if (Tile* t = tileAt(x, y, level)) t->light = 255;
     for (int32_t level = 0; level < kMapLevels; ++level)
         for (int32_t y = 0; y < rows; ++y)
             for (int32_t x = 0; x < columns; ++x) {
-                const Tile* t = g.TileAt(x, y, level);
+                const Tile* t = tileAt(x, y, level);
                 if (!t) continue;
                 int32_t s = t->IsLightSource() ? 1 : t->PartLight();
                 const bool unitHere = t->HasActiveUnit();
                 if (s == 0 && !(unitHere && t->occupant->IsPlayerSide())) continue;
                 if (unitHere) s = 0;
-                for (int32_t dy = -11; dy <= 11; ++dy)
-                    for (int32_t dx = -11; dx <= 11; ++dx) {
-                        const int32_t cx = x + dx;
-                        const int32_t cy = y + dy;
-                        if (cx < 0 || cy < 0 || cx >= columns || cy >= rows) continue;
+                const int32_t y0 = std::max(0, y - 11);
+                const int32_t y1 = std::min(rows - 1, y + 11);
+                const int32_t x0 = std::max(0, x - 11);
+                const int32_t x1 = std::min(columns - 1, x + 11);
+                for (int32_t cy = y0; cy <= y1; ++cy) {
+                    const auto& falloff = gLightFalloff[static_cast<size_t>(cy - y + 11)];
+                    for (int32_t cx = x0; cx <= x1; ++cx) {
                         // Added in int: a dark source and a dark falloff never wrap to bright.
-                        const int32_t value =
-                            s + gLightFalloff[static_cast<size_t>(dy + 11)][static_cast<size_t>(dx + 11)];
+                        const int32_t value = s + falloff[static_cast<size_t>(cx - x + 11)];
                         for (int32_t l = 0; l < kMapLevels; ++l)
-                            if (Tile* lit = g.TileAt(cx, cy, l))
+                            if (Tile* lit = tileAt(cx, cy, l))
                                 lit->light = static_cast<uint8_t>(std::min<int32_t>(lit->light, value));
                     }
+                }
             }
 }
 

@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
+#include <vector>
 
 #include "battle/action_queue.h"
 #include "battle/battle_item.h"
@@ -198,5 +200,42 @@ void BM_FireBegin(benchmark::State& state) {
     Report(state);
 }
 BENCHMARK(BM_FireBegin);
+
+// The queue's events at speed 4 (three ticks each) while a soldier walks
+// in front of the 30 aliens: every step's end collects the reactors and
+// updates the walker's vision. Reports the worst event seen.
+void BM_WalkEventAtSpeed4(benchmark::State& state) {
+    BuildBattle();
+    Unit* walker = gGame.playerUnits[1];
+    walker->maxTimeUnits = walker->timeUnits = 1000;
+    walker->maxEnergy = walker->energy = 1000;
+    walker->strength = 50;
+    walker->carriedWeight = 1;
+    std::vector<double> events;
+    for (auto _ : state) {
+        if (!gActionQueue->running) {
+            gActionQueue->count = 0;
+            walker->timeUnits = 1000;
+            walker->energy = 1000;
+            walker->PlaceOnTiles(16, 36, 0);
+            gGame.selectedUnit = walker;
+            gGame.WalkSelectedUnitTo(16, 44, 0, 1);
+            gActionQueue->Start();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        for (int tick = 0; tick < 3; ++tick) gActionQueue->Tick();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        events.push_back(took.count());
+    }
+    // The worst event, and the 99.9th percentile as a guard against the
+    // odd pre-emption on a shared machine.
+    std::sort(events.begin(), events.end());
+    if (!events.empty()) {
+        state.counters["worst_event_tick_share_pct"] = events.back() * 100.0 / kTickSeconds;
+        state.counters["p999_event_tick_share_pct"] = events[events.size() * 999 / 1000] * 100.0 / kTickSeconds;
+    }
+    Report(state);
+}
+BENCHMARK(BM_WalkEventAtSpeed4);
 
 }  // namespace
