@@ -195,6 +195,29 @@ bool IsGuidedLeg(const GameObject& g, const BattleItem* weapon) {
     return weapon && weapon->itemType && IsGuidedLauncher(weapon->itemType->itemNumber) && g.guidedShotCounter > 0;
 }
 
+// The hit kind of voxel (x, y, z) of tile t (the tile that holds it), -1
+// when it is free.
+int32_t HitKindOnTile(const GameObject& g, const Tile& t, int32_t x, int32_t y, int32_t z) {
+    const int32_t layer = z % 12;
+    const int32_t vx = x % 16;
+    const int32_t vy = y % 16;
+    if (!t.IsOpenSlidingDoor(kSlotWestWall) && PartSolid(t.WestWall(), layer, vx, vy)) return kHitWestWall;
+    if (!t.IsOpenSlidingDoor(kSlotNorthWall) && PartSolid(t.NorthWall(), layer, vx, vy)) return kHitNorthWall;
+    if (PartSolid(t.Floor(), layer, vx, vy)) return kHitFloor;
+    if (PartSolid(t.Content(), layer, vx, vy)) return kHitContent;
+    if (UnitIsTestable(g, t.occupant)) {
+        if (UnitShapeSolid(UnitShapeOn(g, *t.occupant, t), layer, vx, vy)) return kHitUnit;
+    }
+    const Tile* below = t.level > 0 ? g.TileAt(t.x, t.y, t.level - 1) : nullptr;
+    if (below && below->Content() && UnitIsTestable(g, below->occupant)) {
+        // A unit raised on a content part below reaches up into this level.
+        const int32_t reach = layer + 12 + 2 * below->Content()->heightOffset;
+        if (reach >= 0 && reach < 12 && UnitShapeSolid(UnitShapeOn(g, *below->occupant, *below), reach, vx, vy))
+            return kHitUnit;
+    }
+    return -1;
+}
+
 // No part or unit of the tile has a solid voxel on layers lo..hi.
 bool TileClearOnLayers(const GameObject& g, const Tile& t, int32_t lo, int32_t hi) {
     if (t.occupant && UnitIsTestable(g, t.occupant)) return false;
@@ -315,7 +338,7 @@ bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t t
             if (smoke >= kDenseSmoke) return false;
         }
         if (!t) continue;
-        if (VoxelHitKind(g, static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)) >= 0)
+        if (HitKindOnTile(g, *t, static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)) >= 0)
             return false;
         // Through a tile with nothing solid on the layers the line crosses,
         // go straight to its last sample in the tile (the positions change
@@ -343,25 +366,7 @@ bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t t
 int32_t VoxelHitKind(const GameObject& g, int32_t x, int32_t y, int32_t z) {
     if (x < 0 || y < 0 || z < 0) return -1;
     const Tile* t = g.TileAt(x / 16, y / 16, z / 12);
-    if (!t) return -1;
-    const int32_t layer = z % 12;
-    const int32_t vx = x % 16;
-    const int32_t vy = y % 16;
-    if (!t->IsOpenSlidingDoor(kSlotWestWall) && PartSolid(t->WestWall(), layer, vx, vy)) return kHitWestWall;
-    if (!t->IsOpenSlidingDoor(kSlotNorthWall) && PartSolid(t->NorthWall(), layer, vx, vy)) return kHitNorthWall;
-    if (PartSolid(t->Floor(), layer, vx, vy)) return kHitFloor;
-    if (PartSolid(t->Content(), layer, vx, vy)) return kHitContent;
-    if (UnitIsTestable(g, t->occupant)) {
-        if (UnitShapeSolid(UnitShapeOn(g, *t->occupant, *t), layer, vx, vy)) return kHitUnit;
-    }
-    const Tile* below = t->level > 0 ? g.TileAt(t->x, t->y, t->level - 1) : nullptr;
-    if (below && below->Content() && UnitIsTestable(g, below->occupant)) {
-        // A unit raised on a content part below reaches up into this level.
-        const int32_t reach = layer + 12 + 2 * below->Content()->heightOffset;
-        if (reach >= 0 && reach < 12 && UnitShapeSolid(UnitShapeOn(g, *below->occupant, *below), reach, vx, vy))
-            return kHitUnit;
-    }
-    return -1;
+    return t ? HitKindOnTile(g, *t, x, y, z) : -1;
 }
 
 int32_t TestVoxel(GameObject& g, int32_t x, int32_t y, int32_t z) {

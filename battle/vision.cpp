@@ -53,25 +53,32 @@ void MarkSeen(Tile& t) {
 // A player's view of the column of a tile it reaches: up through open
 // ceilings, down to the first floor.
 void LookAlongColumn(Unit& observer, const GameObject& g, int32_t x, int32_t y, int32_t eye) {
+    auto at = [&](int32_t level) -> Tile* {
+        return level < 0 || level >= kMapLevels
+                   ? nullptr
+                   : g.tiles[static_cast<size_t>(level)][static_cast<size_t>(y)][static_cast<size_t>(x)];
+    };
+    auto take = [&](Tile& t) {
+        MarkSeen(t);
+        if (t.occupant) NoteSeenTile(observer, t);
+    };
     for (int32_t level = eye; level < kMapLevels; ++level) {
-        Tile* t = g.TileAt(x, y, level);
+        Tile* t = at(level);
         if (!t) break;
-        MarkSeen(*t);
-        NoteSeenTile(observer, *t);
-        const Tile* up = g.TileAt(x, y, level + 1);
+        take(*t);
+        const Tile* up = at(level + 1);
         if (up && up->Floor()) break;
     }
     for (int32_t level = eye; level >= 0; --level) {
-        Tile* t = g.TileAt(x, y, level);
+        Tile* t = at(level);
         if (!t) break;
-        MarkSeen(*t);
-        NoteSeenTile(observer, *t);
+        take(*t);
         if (t->Floor()) break;
     }
 }
 
 bool WallStopsRay(const Tile& t, int32_t slot, int32_t px, int32_t py, bool onWestLine) {
-    const TilePart* wall = t.Part(slot);
+    const TilePart* wall = t.parts[static_cast<size_t>(slot)];
     if (!wall || !wall->BlocksSight()) return false;
     if (t.IsOpenSlidingDoor(slot)) return false;
     if (onWestLine) return true;
@@ -124,10 +131,16 @@ int32_t CastRay(Unit& unit, const GameObject& g, const ViewRay& ray, int32_t eye
         if (px < 0 || py < 0 || px >= maxX || py >= maxY) return k;
         Tile* t = grid[static_cast<size_t>(py / 16)][static_cast<size_t>(px / 16)];
         if (!t) return k;
-        if (t->HasSmoke()) budget = std::max(0.0f, budget - 2.0f * static_cast<float>(t->FireStage()));
+        // On a tile with no smoke, no wall that blocks sight and no content
+        // solid at eye height only the budget and the tile's entry matter.
+        const bool passesFreely = RayPassesFreely(g, *t);
+        if (!passesFreely && t->HasSmoke())
+            budget = std::max(0.0f, budget - 2.0f * static_cast<float>(t->FireStage()));
         if (static_cast<float>(k) > budget) return k;
-        if (WallStopsRay(*t, kSlotWestWall, px, py, px % 16 == 0)) return k;
-        if (WallStopsRay(*t, kSlotNorthWall, px, py, false)) return k;
+        if (!passesFreely) {
+            if (WallStopsRay(*t, kSlotWestWall, px, py, px % 16 == 0)) return k;
+            if (WallStopsRay(*t, kSlotNorthWall, px, py, false)) return k;
+        }
         if (t != current) {
             current = t;
             const size_t index = static_cast<size_t>(t->y) * kMapMaxTiles + t->x;
@@ -135,13 +148,16 @@ int32_t CastRay(Unit& unit, const GameObject& g, const ViewRay& ray, int32_t eye
                 if (taken) taken->set(index);
                 MarkSeen(*t);
                 LookAlongColumn(unit, g, t->x, t->y, eye);
-                NoteSeenTile(unit, *t);
+                if (t->occupant) NoteSeenTile(unit, *t);
             }
         }
-        const TilePart* content = t->Content();
-        if (content && content->IsVoxelSolid(kEyeLayer, px % 16, py % 16) && !ContentNeverBlocksSight(g, *content))
-            return k;
-        if (!RayPassesFreely(g, *t)) continue;
+        if (!passesFreely) {
+            const TilePart* content = t->Content();
+            if (content && content->IsVoxelSolid(kEyeLayer, px % 16, py % 16) &&
+                !ContentNeverBlocksSight(g, *content))
+                return k;
+            continue;
+        }
         // The later steps inside this tile would pass every test: go to the
         // last of them (the positions only grow or only shrink, so every step
         // between lies in the tile too).
