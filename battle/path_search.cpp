@@ -179,6 +179,18 @@ constexpr std::array<LargeStep, kFacingCount> kLargeSteps = {{
 constexpr WallTable kLargeInnerWalls = {4, {{{1, 0, W}, {1, 1, W}, {0, 1, N}, {1, 1, N}}}};
 
 bool AnyBlocks(const std::array<WallTest, kMaxWallTests>& tests, int count, int32_t x, int32_t y, int32_t level) {
+    const PathSearch& s = gPathSearch;
+    // Away from the edges every offset of the tables (-1..2) lies on the
+    // map, and the cells are read without bounds tests.
+    if (x >= 1 && y >= 1 && x + 2 < s.columns && y + 2 < s.rows && level >= 0 && level < kMapLevels) {
+        const int32_t base = (level * kMapMaxTiles + y) * kMapMaxTiles + x;
+        for (int i = 0; i < count && i < kMaxWallTests; ++i) {
+            const WallTest& t = tests[static_cast<size_t>(i)];
+            if (Has(s.cells[static_cast<size_t>(base + t.dy * kMapMaxTiles + t.dx)], kWallBits[static_cast<size_t>(t.kind)]))
+                return true;
+        }
+        return false;
+    }
     for (int i = 0; i < count && i < kMaxWallTests; ++i) {
         const WallTest& t = tests[static_cast<size_t>(i)];
         if (Has(CellAt(x + t.dx, y + t.dy, level), kWallBits[static_cast<size_t>(t.kind)])) return true;
@@ -355,31 +367,40 @@ void Expand(Tile* t, bool large) {
     s.currentY = t->y;
     s.currentLevel = t->level;
     s.above = t->level < kMapLevels - 1 ? At(t->x, t->y, t->level + 1) : nullptr;
+    const int32_t x = t->x;
+    const int32_t y = t->y;
+    const int32_t z = t->level;
+    const int32_t base = t->pathCost;
+    const int32_t arrival = t->arrivalDirection;
+    const bool mayStepDown = HasFloor(here) && !s.canFly && z > 0;
+    const bool mayClimb = Has(here, kCellStair);
     for (int32_t d = 0; d < kDirectionCount; ++d) {
         const DirectionStep& step = gDirections[static_cast<size_t>(d)];
-        int32_t cost = t->pathCost + FacingDistance(d, t->arrivalDirection) + 4;
+        int32_t cost = base + FacingDistance(d, arrival) + 4;
         if (d < kUp && (d & 1)) cost += 2;
         // Only a move straight up or down changes the level without stairs.
         if (d >= kUp) cost += 4;
         // Where the step could end (its level, or one up or down by stairs)
         // has a route at least as cheap already, the step cannot improve
         // anything: its test is skipped.
-        const int32_t tx = t->x + step.dx;
-        const int32_t ty = t->y + step.dy;
-        const int32_t tl = t->level + step.dz;
-        const Cell same = CellAt(tx, ty, tl);
+        const int32_t tx = x + step.dx;
+        const int32_t ty = y + step.dy;
+        const int32_t tl = z + step.dz;
+        if (tx < 0 || ty < 0 || tl < 0 || tx >= s.columns || ty >= s.rows || tl >= kMapLevels) continue;
+        const size_t at = CellIndex(tx, ty, tl);
+        const Cell same = s.cells[at];
         if (!Has(same, kCellExists)) continue;
-        auto improves = [cost, &s](int32_t x, int32_t y, int32_t level) {
-            if (!Has(CellAt(x, y, level), kCellExists)) return false;
-            const int32_t known = s.costs[CellIndex(x, y, level)];
-            return known == 0 || cost < known;
+        auto improves = [cost, &s](size_t i) {
+            const int32_t known = s.costs[i];
+            return Has(s.cells[i], kCellExists) && (known == 0 || cost < known);
         };
-        bool mayImprove = improves(tx, ty, tl);
+        constexpr size_t kLevelCells = kMapMaxTiles * kMapMaxTiles;
+        bool mayImprove = improves(at);
         if (!mayImprove && d < kUp) {
             // The stairs rule leaves the level only off an edge or from a
             // stair.
-            if (!HasFloor(same) && HasFloor(here) && !s.canFly && tl > 0) mayImprove = improves(tx, ty, tl - 1);
-            if (Has(here, kCellStair)) mayImprove = mayImprove || improves(tx, ty, tl + 1);
+            if (mayStepDown && !HasFloor(same)) mayImprove = improves(at - kLevelCells);
+            if (mayClimb && tl + 1 < kMapLevels) mayImprove = mayImprove || improves(at + kLevelCells);
         }
         if (!mayImprove) continue;
         if (!StepTest(d, large)) continue;
