@@ -877,11 +877,6 @@ void ActionQueue::Tick() {
     }
 }
 
-// Going out of play (the body, the morale of the others, the down list)
-// comes with the unit rules; until then the battle start calls it for the
-// crash victims, who keep only their health of 0.
-void ActionQueue::DownUnit(Unit*) {}
-
 void Unit::QueueCollapse(uint8_t kind) {
     ActionQueue* q = gActionQueue;
     if (!q) return;

@@ -709,9 +709,11 @@ void CreateMissionAliens() {
         u->ComputeCarriedWeight();
     }
 
-    for (int32_t i = 0; i < g.alienCount; ++i) {
-        Unit* u = g.alienUnits[static_cast<size_t>(i)];
-        if (!u->crashVictim) continue;
+    // Going down takes a unit off the list, so the victims are picked first.
+    std::vector<Unit*> victims;
+    for (int32_t i = 0; i < g.alienCount; ++i)
+        if (Unit* u = g.alienUnits[static_cast<size_t>(i)]; u && u->crashVictim) victims.push_back(u);
+    for (Unit* u : victims) {
         u->health = 0;
         if (gActionQueue) gActionQueue->DownUnit(u);
     }

@@ -1,25 +1,39 @@
-// Explosions: what a shot, a grenade or a crash does on arrival.
+// Explosions: what a shot, a grenade, a mine or a crash does on arrival,
+// and the fire and smoke that stay on the tiles afterwards. The operations
+// themselves are members of the game object (battle/game_object.h) and of
+// the turn controller (fuses); this header holds their constants.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
-struct ItemType;
+// Column (20, 20) of the blast field is the explosion's centre; column c is
+// tile centre - 20 + c. The scratch of one spread is centred on (15, 15).
+constexpr int32_t kBlastCentre = 20;
+constexpr int32_t kScratchCentre = 15;
+constexpr uint16_t kBlastPowerCap = 255;
 
-// The impact operation itself is GameObject::Impact (battle/game_object.h).
-// Until the blast rules exist it only notes each arrival here, in order,
-// for the code that asks for blasts to be checked against.
-struct ImpactRequest {
-    int32_t x = 0;
-    int32_t y = 0;
-    int32_t level = 0;
-    int32_t hitKind = 0;
-    const ItemType* ammunitionType = nullptr;
-    int32_t itemNumber = -1;   // the ammunition's item number, -1 without one
-    int32_t traceX = 0;        // the trace tile when the impact came
-    int32_t traceY = 0;
+enum BlastMode : int32_t {
+    kBlastExplosive = 1,   // loses 8 per tile
+    kBlastFire = 2,        // fire and chain explosions: 20 per tile
 };
 
-constexpr int kImpactRequestCapacity = 128;
-extern std::array<ImpactRequest, kImpactRequestCapacity> gImpactRequests;
-extern int32_t gImpactRequestCount;   // may pass the capacity; only the first ones are kept
+// Fire and smoke stages of a tile.
+constexpr int32_t kStageBurning = 4;
+constexpr int32_t kStageThickSmoke = 3;
+
+// Tile marks left by blasts and mine rays where they cross a wall.
+constexpr uint8_t kNorthWallCrossed = 1;
+constexpr uint8_t kWestWallCrossed = 2;
+
+constexpr int32_t kChainBlastSound = 2;
+constexpr int32_t kMineWindowBefore = 4;   // a mine's window is x - 4 .. x + 3
+constexpr int32_t kMineWindowAfter = 3;
+constexpr float kMineReach = 2.0f;         // tiles
+constexpr int32_t kFlareTurns = 7;
+constexpr int32_t kFireDamage = 20;        // a burning tile's heat, as from item type 42
+constexpr int32_t kFireBodyItemType = 42;
+constexpr int32_t kDiscBlastItemType = 17;
+
+// True while an impact runs; an impact never starts inside another, since
+// there is one blast field.
+bool ImpactRunning();

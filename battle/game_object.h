@@ -17,6 +17,7 @@ struct BaseRecord;
 struct Craft;
 struct ItemType;
 struct Picture;
+struct TilePart;
 struct Unit;
 
 constexpr int kMaxCraft = 50;
@@ -316,6 +317,12 @@ struct GameObject {
     // The fix-ups of the second craft type's tile parts; a battle loaded
     // from a save keeps the walls its tiles were saved with.
     void PatchCraftTileParts(bool loadedFromSave);
+
+    // Explosions (battle/explosions.cpp).
+    // The whole effect of one arrival at (x, y, level): a direct hit on a
+    // part or a unit, or a blast centred on the trace tile, with its chain
+    // explosions, the levels above and below, the flash and the items that
+    // fall.
     void Impact(int32_t x, int32_t y, int32_t level, int32_t hitKind, ItemType* ammunitionType);
     // Sets off proximity mines near a unit that has just moved (the queue's
     // mine flag tells).
@@ -351,6 +358,28 @@ struct GameObject {
     bool AnimateThrow();
     // The thrown item comes down.
     void LandThrow();
+    // Adds the spread of one blast centred on tile (centreX, centreY) to the
+    // blast field, at column (offsetX, offsetY) + the field's centre.
+    void SpreadBlast(int32_t offsetX, int32_t offsetY, int32_t centreX, int32_t centreY, int32_t level,
+                     int32_t power, int32_t mode);
+    // The blast field on one level: fire, smoke, flashes, units, bodies and
+    // parts.
+    void ApplyBlastToLevel(int32_t centreX, int32_t centreY, int32_t level, ItemType* ammunitionType,
+                           int32_t damageClass);
+    // The part that replaces a destroyed one, or null.
+    TilePart* DestroyedForm(const TilePart* part) const;
+    // Unconscious units whose bodies lie on the tile are hurt; a strong blast
+    // destroys the other items there.
+    void DamageBodies(Tile& tile, int32_t power, const ItemType* ammunitionType);
+    // Whether a mine lying on the tile senses a unit within 2 tiles.
+    bool MineSensesUnit(const Tile& tile);
+    // The fire and smoke of one tile at an alien-turn start: burns whoever
+    // stands or lies there, burns its parts, ages, counts its fuses down.
+    void BurnAndAgeTile(Tile& tile);
+    // A mine, grenade or smoke grenade on the tile goes off.
+    void SetOffGrenade(Tile& tile, BattleItem* item);
+    // Every unit of both side lists falls where its floor has gone.
+    void FallUnits();
 };
 
 extern GameObject gGame;

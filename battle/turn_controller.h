@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+struct Tile;
 struct Unit;
 
 constexpr int kReactorSlots = 61;
@@ -34,6 +35,9 @@ struct TurnController {
     void Step();
     // True when the reactor wins the contest against the mover.
     bool ReactionContest(const Unit& reactor, const Unit& mover) const;
+    // The primed grenades on a tile count down one turn; those that run out
+    // go off (battle/explosions.cpp).
+    void CountDownFuses(Tile& tile);
 };
 
 extern TurnController* gTurnController;

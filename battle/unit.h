@@ -10,6 +10,7 @@
 
 struct BattleItem;
 struct Tile;
+enum class DamagePath : uint8_t;
 
 enum UnitSide : uint8_t {
     kSidePlayer = 0,
@@ -198,6 +199,25 @@ struct Unit {
     void Fall();
     // What a close-range action does to its target.
     void CloseRangeEffect(Unit* target, BattleItem* item, int32_t mode);
+    // The body and the mind (battle/unit_states.cpp).
+    // Damage of `power` against the armour, with the resistance byte given
+    // (armour points first, then health, wounds); returns what it cost.
+    // The collapse check is the caller's.
+    int32_t TakeDamage(int32_t power, int32_t resistance, DamagePath path);
+    // Stun at or above health queues the collapse (a large unit only with no
+    // health left); a non-zero explosion collapses at once.
+    void CheckCollapse(uint8_t explosion);
+    void QueueGetUp();
+    void QueueLeaveFiringPose();
+    void QueueRandomTurn();
+    // Once per turn: wounds bleed, stun wears off or grows in smoke, a
+    // knocked-out unit may wake, mind control ends, morale comes back.
+    void RecoverAtTurnStart();
+    // Everything carried goes to the unit's tile.
+    void DropAll();
+    bool IsDown() const { return HasFlag(kUnitDown); }
+    bool IsSoldier() const { return unitType <= kLastSoldierType; }
+    bool IsSoldierOrTank() const { return unitType <= kLastTankType; }
 };
 
 // The soldier category of the statistic averages A (strength, energy,

@@ -31,7 +31,6 @@ protected:
         std::string pattern = testing::TempDir() + "korvane_battlefield_XXXXXX";
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir_ = pattern;
-        gImpactRequestCount = 0;
     }
 
     void TearDown() override {

@@ -117,6 +117,16 @@ std::vector<Recorded> RecordedBlocks() {
 }
 
 // How many times each map block cell is covered by the recorded blocks.
+// Tiles of the map with fire or smoke, on any level.
+int FireTiles() {
+    int n = 0;
+    for (int level = 0; level < kMapLevels; ++level)
+        for (int y = 0; y < gGame.MapRows(); ++y)
+            for (int x = 0; x < gGame.MapColumns(); ++x)
+                if (const Tile* t = gGame.TileAt(x, y, level); t && t->FireStage() != 0) ++n;
+    return n;
+}
+
 std::array<std::array<int, 6>, 6> Coverage(const std::vector<Recorded>& blocks) {
     std::array<std::array<int, 6>, 6> c{};
     for (const Recorded& b : blocks)
@@ -141,7 +151,6 @@ protected:
     static void Start(const Mission& m, uint32_t seed) {
         FreeMapTiles();
         NewRouteTable();
-        gImpactRequestCount = 0;
         gGame.terrain = m.terrain;
         gGame.landedCraftType = m.craft;
         gGame.zavClass = m.zavClass;
@@ -386,40 +395,57 @@ TEST_F(Battlefield, FinalMissionFirstStageOnMars) {
     blocks.push_back({"craft", gGame.craftBlockX, gGame.craftBlockY, craft.WidthInBlocks(), craft.LengthInBlocks()});
     for (const auto& row : Coverage(blocks))
         for (int n : row) EXPECT_EQ(n, 1);
-    EXPECT_EQ(gImpactRequestCount, 0);
+    EXPECT_EQ(FireTiles(), 0);
+}
+
+// Level 0 of the map all soil, nothing on it, and nothing on the levels
+// above.
+void BareSoilMap() {
+    TilePart* soil = gSpriteBank.GetTilePart(gSpriteBank.firstTilePart[0] + datakit::kPartGround);
+    ASSERT_NE(soil, nullptr);
+    for (int level = 0; level < kMapLevels; ++level)
+        for (int y = 0; y < gGame.MapRows(); ++y)
+            for (int x = 0; x < gGame.MapColumns(); ++x) {
+                Tile* t = gGame.TileAt(x, y, level);
+                t->parts = {};
+                t->partDamage = {};
+                t->firstItem = nullptr;
+                t->occupant = nullptr;
+                t->SetFireStage(0);
+                if (level == 0) t->parts[kSlotFloor] = soil;
+            }
 }
 
 TEST_F(Battlefield, CrashTrailFollowsALineThenScattersDebris) {
-    gGame.mapWidth = 6;
-    gGame.mapLength = 6;
-    gGame.zavDamage = 70;
+    TilePart* scorched = nullptr;
     for (uint32_t seed : {3u, 8u, 21u}) {
         SCOPED_TRACE(seed);
+        Start({"quiet", kTerrainForest, 1, 0, 0, 0}, seed);
+        BareSoilMap();
+        scorched = gSpriteBank.GetTilePart(gSpriteBank.firstTilePart[0] + datakit::kPartScorched);
+        gGame.zavDamage = 70;
         SeedRandom(seed);
         int dx = 1 - Random(3);
         const int dy = 1 - Random(3);
         if (dx + dy == 0) dx = 1;
-        gImpactRequestCount = 0;
         SeedRandom(seed);
         LayCrashTrail(2, 2, 20, 20, kTrailItemClass2, 5);
-        ASSERT_EQ(gImpactRequestCount, 9);
+        // Every blast of the line burns and scorches the soil under it.
         for (int k = 0; k < 5; ++k) {
-            const ImpactRequest& r = gImpactRequests[static_cast<size_t>(k)];
-            EXPECT_EQ(r.itemNumber, kTrailItemClass2);
-            EXPECT_EQ(r.x, 30 + 2 * k * dx);
-            EXPECT_EQ(r.y, 30 + 2 * k * dy);
-            EXPECT_EQ(r.level, 0);
-            EXPECT_EQ(r.traceX, r.x);
-            EXPECT_EQ(r.traceY, r.y);
+            const Tile* t = gGame.TileAt(30 + 2 * k * dx, 30 + 2 * k * dy, 0);
+            EXPECT_TRUE(t->IsBurning()) << k;
+            EXPECT_EQ(t->Floor(), scorched) << k;
         }
-        for (int k = 5; k < 9; ++k) {
-            const ImpactRequest& r = gImpactRequests[static_cast<size_t>(k)];
-            EXPECT_EQ(r.itemNumber, kCrashDebrisItem);
-            EXPECT_GE(r.x, 25);
-            EXPECT_LT(r.x, 35);
-            EXPECT_GE(r.y, 25);
-            EXPECT_LT(r.y, 35);
-        }
+        // Fire stays within a blast's reach (9 tiles) of the line and of the
+        // debris round the ZAV's centre.
+        int burning = 0;
+        for (int y = 0; y < gGame.MapRows(); ++y)
+            for (int x = 0; x < gGame.MapColumns(); ++x) {
+                if (!gGame.TileAt(x, y, 0)->IsBurning()) continue;
+                ++burning;
+                EXPECT_LE(std::max(std::abs(x - 30), std::abs(y - 30)), 8 + 9) << x << "," << y;
+            }
+        EXPECT_GT(burning, 5);
     }
 }
 
@@ -428,24 +454,17 @@ TEST_F(Battlefield, CrashTrailNeedsHalfDamage) {
     for (uint32_t seed = 1; seed <= 12; ++seed) {
         for (uint8_t zavClass : {2, 3}) {
             Start({"damaged", kTerrainForest, 1, zavClass, 0, 49}, seed);
-            EXPECT_EQ(gImpactRequestCount, 0) << seed;
+            EXPECT_EQ(FireTiles(), 0) << seed;
             Start({"wrecked", kTerrainForest, 1, zavClass, 0, 70}, seed);
-            if (gImpactRequestCount == 0) continue;   // a trail of length 0
-            ++trails;
-            // Then exactly four debris blasts, all after the trail's.
-            const int n = std::min(gImpactRequestCount, kImpactRequestCapacity);
-            ASSERT_GE(n, 4);
-            for (int k = 0; k < n; ++k)
-                EXPECT_EQ(gImpactRequests[static_cast<size_t>(k)].itemNumber,
-                          k >= n - 4 ? kCrashDebrisItem : (zavClass == 2 ? kTrailItemClass2 : kTrailItemClass3));
+            trails += FireTiles() > 0;
         }
     }
     EXPECT_GT(trails, 0);
     // Other classes leave none at any damage.
     Start({"small", kTerrainForest, 1, 1, 0, 70}, 4);
-    EXPECT_EQ(gImpactRequestCount, 0);
+    EXPECT_EQ(FireTiles(), 0);
     Start({"large", kTerrainForest, 1, 5, 0, 70}, 4);
-    EXPECT_EQ(gImpactRequestCount, 0);
+    EXPECT_EQ(FireTiles(), 0);
 }
 
 TEST_F(Battlefield, VeldrakePatchesItsPartsAndWallsOnce) {

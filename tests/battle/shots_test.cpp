@@ -18,7 +18,6 @@ class ShotTest : public VoxelFixture {
 protected:
     void SetUp() override {
         VoxelFixture::SetUp();
-        gImpactRequestCount = 0;
         gGame.shotInProgress = 0;
         gGame.throwInFlight = 0;
         gGame.guidedShotCounter = 0;
@@ -26,6 +25,11 @@ protected:
         gGame.viewLevel = 1;
         gGame.savedViewLevel = 1;
     }
+
+    // An impact starts by clearing the blast field: a power left in it says
+    // that none came.
+    static void MarkBlastField() { gGame.blastField[0][0][0].power = 99; }
+    static bool ImpactCame() { return gGame.blastField[0][0][0].power != 99; }
 
     // Flies the shot set up in the game object to its end; the ticks taken.
     int Fly(const Unit& shooter, const BattleItem* weapon, ShotFlight* last = nullptr) {
@@ -203,12 +207,15 @@ TEST_F(ShotTest, AMissFliesOnToTheNextWall) {
     EXPECT_NEAR(gGame.trailX[0] - gGame.trailX[1], 1.41, 1e-9);
     EXPECT_NEAR(gGame.trailX[0], 50.0, 1e-9);
     EXPECT_TRUE(At(3, 5)->flags & kTileTrail);
+    // A direct bullet: the wall (armour 0) it hits is gone.
+    ItemType* bullet = NewItemType();
+    bullet->power = 10;
+    gGame.ammunitionType = bullet;
+    MarkBlastField();
     int ticks = 1 + Fly(*shooter, nullptr);
     EXPECT_EQ(ticks, 152 / 10 + 1);
-    ASSERT_EQ(gImpactRequestCount, 1);
-    EXPECT_EQ(gImpactRequests[0].x, 12);
-    EXPECT_EQ(gImpactRequests[0].y, 5);
-    EXPECT_EQ(gImpactRequests[0].hitKind, kHitWestWall);
+    EXPECT_TRUE(ImpactCame());
+    EXPECT_EQ(At(12, 5)->WestWall(), nullptr);
     EXPECT_EQ(gGame.impactShown, 1);
     EXPECT_EQ(gGame.shotEndedInsideMap, 1);
     EXPECT_EQ(gGame.shotInProgress, 0);
@@ -223,9 +230,10 @@ TEST_F(ShotTest, OutThroughTheEdge) {
     gGame.BeginShot(40, 88, 6, 104, 88, 6, 0);
     shooter->flags |= kUnitFiring;
     ShotFlight last = ShotFlight::kFlying;
+    MarkBlastField();
     Fly(*shooter, nullptr, &last);
     EXPECT_EQ(last, ShotFlight::kFinished);
-    EXPECT_EQ(gImpactRequestCount, 0);
+    EXPECT_FALSE(ImpactCame());
     EXPECT_EQ(gGame.impactShown, 1);
     EXPECT_EQ(gGame.shotEndedInsideMap, 0);   // no wait after it
 
@@ -317,7 +325,7 @@ TEST_F(ShotTest, GuidedLegs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gImpactRequestCount = 0;
+        MarkBlastField();
         for (int x = 0; x < 20; ++x) At(x, 5)->parts[kSlotWestWall] = x == c.wallX && x ? Wall(true) : nullptr;
         gGame.guidedShotCounter = c.counter;
         gGame.TraceShot(24, 88, 6, 104, 88, 6, 0);
@@ -325,7 +333,7 @@ TEST_F(ShotTest, GuidedLegs) {
         ShotFlight last = ShotFlight::kFlying;
         const int ticks = Fly(*shooter, weapon, &last);
         EXPECT_EQ(last, c.end);
-        EXPECT_EQ(gImpactRequestCount, c.impacts);
+        EXPECT_EQ(ImpactCame(), c.impacts == 1);
         if (c.ticks) {
             EXPECT_EQ(ticks, c.ticks);
         }

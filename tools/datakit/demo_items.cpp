@@ -168,10 +168,16 @@ void AddClips(std::vector<ItemTypeRecord>& v) {
 
 void AddGrenadesAndTools(std::vector<ItemTypeRecord>& v) {
     Make(Grenade(v, 14, "Flare", 0), 60, 10);
-    Make(Grenade(v, 15, "Smoke canister", 60), 150, 15);
+    // Smoke spreads as a fire does (20 a tile) but burns nothing.
+    ItemTypeRecord& smoke = Grenade(v, 15, "Smoke canister", 60);
+    smoke.damageClass = 2;
+    smoke.damageKind = kKindFire;
+    Make(smoke, 150, 15);
     Make(Grenade(v, 16, "Tripwire mine", 70), 400, 40);
     Make(Grenade(v, 17, "Frag grenade", 50), 300, 20);
-    Make(Grenade(v, 18, "Ion grenade", 90), 0, 0);
+    // Also the blast of the crash trail of a small ZAV: strong enough to
+    // scorch the ground.
+    Make(Grenade(v, 18, "Ion grenade", 150), 0, 0);
     Make(Grenade(v, 19, "Breaching charge", 110), 500, 30);
     Make(Tool(v, 20, "Motion scanner", 4, 1, 2), 3000, 180);
     Make(Tool(v, 21, "Field medkit", 3, 2, 1), 2000, 120);
@@ -288,6 +294,7 @@ void AddStores(std::vector<ItemTypeRecord>& v) {
 TilePartRecord Part(int index) {
     TilePartRecord p;
     p.frames.fill(static_cast<uint8_t>(index));
+    p.ignitionThreshold = 255;   // only what is said to burn catches fire
     return p;
 }
 
@@ -364,6 +371,10 @@ std::vector<ItemTypeRecord> DemoItems() {
     ItemTypeRecord& filler = Base(items, 0, "-");   // fills the extra cells of a large item
     filler.weight = 0;
     filler.storageSize = 0;
+    // The same type is the blast of the debris round a crashed ZAV.
+    filler.damageClass = 1;
+    filler.damageKind = kKindBlast;
+    filler.power = 80;
     AddHandWeapons(items);
     AddClips(items);
     AddGrenadesAndTools(items);
