@@ -267,6 +267,8 @@ struct GameObject {
     std::array<Unit*, kMaxSideUnits> reserveAliens{};
     int32_t endingCounter = 0;
     uint8_t battleSaveCounter = 0;
+    uint8_t probeView = 0;                       // the statistics show a probed unit
+    Unit* probingUnit = nullptr;
 
     // Start-up construction: initial values and the stored settings.
     void Construct();

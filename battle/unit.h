@@ -209,7 +209,20 @@ struct Unit {
     void CheckCollapse(uint8_t explosion);
     void QueueGetUp();
     void QueueLeaveFiringPose();
+    // A turn to a facing drawn from the eight.
     void QueueRandomTurn();
+    // The combat orders. With fewer time units than the cost the unit says
+    // so and nothing is queued. A shot order is a turn, one fire entry and
+    // its wait per shot (3 for auto, the game object's shot count for a
+    // guided shot, 1 otherwise, never more than the weapon holds), then
+    // the end of the firing pose.
+    void QueueShot(BattleItem* item, int32_t mode, int32_t x, int32_t y, int32_t level, int32_t cost,
+                   int32_t accuracy);
+    void QueueThrow(BattleItem* item, int32_t x, int32_t y, int32_t level, int32_t cost, int32_t accuracy);
+    void QueueCloseAction(Unit* target, BattleItem* item, int32_t cost, int32_t mode);
+    // A fit of panic: a berserk burst of snap shots round the unit, or a
+    // run to a random tile with its hands dropped.
+    void Panic();
     // Once per turn: wounds bleed, stun wears off or grows in smoke, a
     // knocked-out unit may wake, mind control ends, morale comes back.
     void RecoverAtTurnStart();

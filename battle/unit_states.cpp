@@ -12,7 +12,9 @@
 #include "battle/item_type.h"
 #include "battle/tile.h"
 #include "battle/unit.h"
+#include "battle/turn_controller.h"
 #include "battle/vision.h"
+#include "battleui/screen_state.h"
 #include "platform/game_data.h"
 #include "platform/random.h"
 #include "platform/sound.h"
@@ -21,6 +23,46 @@
 namespace {
 
 constexpr int32_t kVisionResetReach = 8;   // columns and rows round a unit that goes down
+constexpr int32_t kTextNoTimeUnits = 1;
+constexpr int32_t kModeAuto = 0;
+constexpr int32_t kModeSnap = 1;
+constexpr int32_t kModePsiPanic = 4;
+constexpr int32_t kModeMindControl = 5;
+constexpr int32_t kModeStun = 6;
+constexpr int32_t kModeGuided = 7;
+constexpr int32_t kModeAlienMelee = 12;
+constexpr int32_t kPsiDefenceFloor = 1600;
+constexpr int32_t kMeleeTimeUnits = 20;
+constexpr int32_t kFitDraws = 100;          // random tiles a fit tries before it gives up
+constexpr int32_t kBerserkShots = 3;
+constexpr int32_t kMedicalHeal = 20;
+
+void Say(int32_t textId) {
+    if (textId < 0 || textId >= kTextSlots) return;
+    gGame.PushStatusMessage(gTexts[static_cast<size_t>(textId)].data(), false);
+}
+
+bool IsCivilian(const Unit& u) { return u.unitType == kUnitCivilianFemale || u.unitType == kUnitCivilianMale; }
+
+uint16_t AddStun(const Unit& u, int32_t amount) {
+    int32_t stun = std::min<int32_t>(u.stun + amount, kMaxStun);
+    // Knocked out well past the point, so it takes a while to wake.
+    if (stun >= u.health) stun = std::min<int32_t>(u.health + (Random(6) + 7) * 10, kMaxStun);
+    return static_cast<uint16_t>(stun);
+}
+
+void AddWounds(Unit& u, int32_t damage) {
+    if (u.IsLarge() || damage < u.maxHealth / 2) return;
+    u.fatalWounds = static_cast<uint8_t>(std::min<int32_t>(u.fatalWounds + (damage - u.maxHealth / 2) / 10 + 1, kMaxFatalWounds));
+}
+
+// A weapon a fit can fire: a gun loaded or needing nothing.
+bool CanFireInFit(const BattleItem* item) {
+    if (!item || !item->itemType) return false;
+    const ItemType& type = *item->itemType;
+    if (type.IsClip() || type.category > kCategoryRocket) return false;
+    return !type.UsesAmmunition() || item->rounds > 0;
+}
 
 template <size_t N>
 int32_t ListCount(const std::array<Unit*, N>&, int32_t count) {
@@ -227,10 +269,9 @@ void Unit::CheckCollapse(uint8_t explosion) {
     // Stun alone never knocks a large unit over.
     if (IsLarge() && health > 0) return;
     QueueCollapse(explosion);
+    if (gActionQueue && !gActionQueue->running) gActionQueue->Start();
 }
 
-// The close-range effects come with the combat orders.
-void Unit::CloseRangeEffect(Unit*, BattleItem*, int32_t) {}
 
 void ActionQueue::DownUnit(Unit* unit) {
     GameObject& g = gGame;
@@ -382,4 +423,318 @@ void Unit::DropAll() {
     for (UnitPocket& pocket : pockets)
         for (BattleItem*& cell : pocket.items) take(cell);
     ComputeCarriedWeight();
+}
+
+void Unit::QueueGetUp() {
+    if (gActionQueue) gActionQueue->Append(kGetUp, this);
+}
+
+void Unit::QueueLeaveFiringPose() {
+    if (gActionQueue) gActionQueue->Append(kLeaveFiringPose, this);
+}
+
+void Unit::QueueRandomTurn() { QueueTurn(Random(8)); }
+
+void Unit::QueueShot(BattleItem* item, int32_t mode, int32_t x, int32_t y, int32_t level, int32_t cost,
+                     int32_t accuracy) {
+    GameObject& g = gGame;
+    ActionQueue* q = gActionQueue;
+    if (!q) return;
+    q->guidedShotEnded = 0;
+    g.tracingUnit = nullptr;
+    if (timeUnits < cost) {
+        Say(kTextNoTimeUnits);
+        return;
+    }
+    QueueTurnTowards(x, y);
+    int32_t shots = mode == kModeGuided ? g.shotCount : mode == kModeAuto ? 3 : 1;
+    if (mode == kModeGuided) {
+        shots = std::clamp(shots, 0, kMaxWaypoints);
+    } else if (item && item->itemType && item->itemType->UsesAmmunition()) {
+        shots = std::min<int32_t>(shots, item->rounds);
+    }
+    for (int32_t i = 0; i < shots; ++i) {
+        ActionEntry* e = q->Append(kFire, this);
+        if (!e) break;
+        int32_t tx = x, ty = y, tl = level;
+        if (mode == kModeGuided) {
+            if (const Tile* w = g.waypoints[static_cast<size_t>(i)]) {
+                tx = w->x;
+                ty = w->y;
+                tl = w->level;
+            }
+        }
+        e->x = static_cast<uint8_t>(tx);
+        e->y = static_cast<uint8_t>(ty);
+        e->level = static_cast<uint8_t>(tl);
+        e->item = item;
+        e->accuracy = accuracy;
+        e->timeUnitCost = i == 0 ? cost : 0;
+        e->mode = mode;
+        q->Append(kAfterShot, this);
+    }
+    QueueLeaveFiringPose();
+    g.guidedShotCounter = 0;
+}
+
+void Unit::QueueThrow(BattleItem* item, int32_t x, int32_t y, int32_t level, int32_t cost, int32_t accuracy) {
+    ActionQueue* q = gActionQueue;
+    if (!q) return;
+    if (timeUnits < cost) {
+        Say(kTextNoTimeUnits);
+        return;
+    }
+    QueueTurnTowards(x, y);
+    if (ActionEntry* e = q->Append(kThrow, this)) {
+        e->x = static_cast<uint8_t>(x);
+        e->y = static_cast<uint8_t>(y);
+        e->level = static_cast<uint8_t>(level);
+        e->item = item;
+        e->accuracy = accuracy;
+        e->timeUnitCost = cost;
+    }
+}
+
+void Unit::QueueCloseAction(Unit* target, BattleItem* item, int32_t cost, int32_t mode) {
+    ActionQueue* q = gActionQueue;
+    if (!q) return;
+    if (timeUnits < cost) {
+        Say(kTextNoTimeUnits);
+        return;
+    }
+    if (ActionEntry* e = q->Append(kCloseAction, this)) {
+        e->targetUnit = target;
+        e->item = item;
+        e->timeUnitCost = cost;
+        e->mode = mode;
+    }
+}
+
+void Unit::RecoverAtTurnStart() {
+    GameObject& g = gGame;
+    if (turnRecoveryDone) return;
+    turnRecoveryDone = 1;
+    health = static_cast<uint16_t>(std::max<int32_t>(health - fatalWounds, 0));
+    if (health == 0 && IsDown())
+        if (BattleItem* body = BodyItemOf(*this)) body->owner = nullptr;
+    if (!IsLarge()) {
+        if (tile && tile->FireStage() != 0) stun = static_cast<uint16_t>(std::min<int32_t>(stun + 3, kMaxStun));
+        else stun = static_cast<uint16_t>(std::max<int32_t>(stun - 10, 0));
+    }
+    if (IsDown() && stun < health && health > 0 && !IsLarge() && tile && !tile->HasActiveUnit()) {
+        QueueGetUp();
+        if (IsSoldier()) AnnounceUnit(g, *this, female ? kTextWakesUpFemale : kTextWakesUp);
+        if (gActionQueue) gActionQueue->Start();
+    }
+    if (!IsDown()) {
+        if (side == kSidePlayer && unitType > kLastTankType) {
+            // Mind control wears off; a full list keeps the unit where it is.
+            LeaveSideLists(g, *this);
+            if (JoinSideList(g, *this, kSideAlien)) {
+                timeUnits = 0;
+                if (g.selectedUnit == this) SelectFirstOwnUnit(g);
+            } else {
+                JoinSideList(g, *this, kSidePlayer);
+            }
+        } else if (side == kSideAlien && unitType <= kLastTankType) {
+            LeaveSideLists(g, *this);
+            if (JoinSideList(g, *this, kSidePlayer)) {
+                timeUnits = 0;
+                AnnounceUnit(g, *this, IsSoldier() && female ? kTextBackInControlFemale : kTextBackInControl);
+            } else {
+                JoinSideList(g, *this, kSideAlien);
+            }
+        }
+    }
+    morale = ClampMorale(morale + 5);
+    CheckCollapse(0);
+}
+
+void Unit::Panic() {
+    GameObject& g = gGame;
+    ActionQueue* q = gActionQueue;
+    if (!q || !tile || IsLarge()) return;
+    const int32_t r = Random(2);
+    q->panickingUnit = this;
+    q->quiet = 1;
+    BattleItem* weapon = CanFireInFit(handA) ? handA : CanFireInFit(handB) ? handB : nullptr;
+    const int32_t x = tile->x;
+    const int32_t y = tile->y;
+    const int32_t level = tile->level;
+    auto giveUp = [&] {
+        timeUnits = 0;
+        q->quiet = 0;
+    };
+
+    if (r == 0 && weapon) {
+        g.actionItem = weapon;
+        g.actionMode = kModeSnap;
+        const int32_t cost = g.actionTuCost[kModeSnap];
+        const int32_t accuracy = g.actionAccuracy[kModeSnap];
+        const int32_t shots =
+            weapon->itemType->UsesAmmunition() ? std::min<int32_t>(kBerserkShots, weapon->rounds) : kBerserkShots;
+        for (int32_t s = 0; s < shots; ++s) {
+            int32_t tx = 0, ty = 0, tl = 0;
+            bool found = false;
+            for (int32_t draw = 0; draw < kFitDraws && !found; ++draw) {
+                tx = x + Random(5) - 2;
+                ty = y + Random(5) - 2;
+                tl = Random(4);
+                found = g.IsInsideMap(tx, ty, tl) && !(tx == x && ty == y && tl == level);
+            }
+            if (!found) {
+                giveUp();
+                return;
+            }
+            QueueShot(weapon, kModeSnap, tx, ty, tl, cost, accuracy);
+        }
+        g.mapActionMode = 0;
+        q->Start();
+        return;
+    }
+
+    if (IsSoldier()) {
+        Tile* ground = GroundTileBelow(g, x, y, level);
+        for (BattleItem** hand : {&handA, &handB}) {
+            if (!*hand) continue;
+            if (ground) ground->AddItem(*hand);
+            *hand = nullptr;
+        }
+        ComputeCarriedWeight();
+        UpdatePose();
+    }
+    Tile* target = nullptr;
+    for (int32_t draw = 0; draw < kFitDraws && !target; ++draw) {
+        Tile* t = g.TileAt(x + Random(20) - 10, y + Random(20) - 10, level);
+        if (t && !Flies()) t = GroundTileBelow(g, t->x, t->y, t->level);
+        if (t && t != tile && !t->HasActiveUnit()) target = t;
+    }
+    g.selectedUnit = this;
+    if (!target || !g.WalkSelectedUnitTo(target->x, target->y, target->level, 1)) giveUp();
+}
+
+void Unit::CloseRangeEffect(Unit* target, BattleItem* item, int32_t mode) {
+    GameObject& g = gGame;
+    if (!target) return;
+    const int32_t itemNumber = item && item->itemType ? item->itemType->itemNumber : -1;
+    if (itemNumber == kItemProbe) {
+        g.probeView = 1;
+        g.probingUnit = this;
+        g.selectedUnit = target;
+        g.screenState = kUnitStats;
+    }
+    if (mode == kModePsiPanic || mode == kModeMindControl) {
+        const int32_t attack = psiStrength * psiSkill;
+        const int32_t defence = std::max<int32_t>(target->psiStrength * target->psiSkill, kPsiDefenceFloor);
+        // An attack of 0 (a psi-less alien handed the amplifier) cannot win.
+        const int32_t ratio = attack > 0 ? defence / attack : 0;
+        if (attack <= 0 || (ratio > 1 && 100 / ratio < Random(150))) {
+            Say(kTextPsiFailed);
+        } else {
+            const int32_t weaken = mode == kModePsiPanic ? 1000 : 600;
+            const int32_t morale = target->morale - attack / 150 - weaken / BraveryDivisor(*target);
+            if (mode == kModeMindControl && ClampMorale(morale) <= 50) {
+                const uint8_t to = AlienTurnRunning() ? kSideAlien : kSidePlayer;
+                const uint8_t from = target->side;
+                LeaveSideLists(g, *target);
+                if (!JoinSideList(g, *target, to)) {
+                    JoinSideList(g, *target, from);
+                    Say(kTextPsiFailed);
+                    return;
+                }
+                Say(kTextPsiSucceeded);
+                target->morale = ClampMorale(morale);
+                target->timeUnits = target->maxTimeUnits;
+                if (to == kSideAlien) {
+                    target->flags &= static_cast<uint8_t>(~kUnitKneeling);
+                    target->UpdatePose();
+                    ComputeLighting(g);
+                    UpdateVision(*target);
+                    AnnounceUnit(g, *target, kTextMindControlled);
+                } else {
+                    g.selectedUnit = target;
+                }
+                UpdatePlayerVision(g);
+                g.EndBattle(0);
+            } else {
+                Say(kTextPsiSucceeded);
+                target->morale = ClampMorale(morale);
+            }
+        }
+    }
+    if (mode == kModeStun) {
+        target->stun = AddStun(*target, item && item->itemType ? item->itemType->power : 0);
+        target->CheckCollapse(0);
+    }
+    if (itemNumber == kItemMedicalKit) {
+        if (target->stun > target->health / 2) {
+            target->stun = 0;
+            Say(kTextRevived);
+        } else if (target->fatalWounds == 0) {
+            if (target->health < target->maxHealth) {
+                target->health = static_cast<uint16_t>(std::min<int32_t>(target->health + kMedicalHeal, target->maxHealth));
+                Say(kTextHealed);
+            } else if (target->morale < kMaxMorale) {
+                target->morale = ClampMorale(target->morale + target->bravery);
+                Say(kTextMoraleRaised);
+            }
+        } else {
+            target->fatalWounds = 0;
+            Say(kTextHealedWounds);
+        }
+    }
+    if (mode == kModeAlienMelee) {
+        if (unitType == kUnitKlix) {
+            target->DropAll();
+            const bool convert = !target->IsLarge() && (target->IsSoldier() || IsCivilian(*target));
+            if (convert && g.alienCount >= kMaxSideUnits) {
+                // No room among the aliens: the victim dies instead.
+                target->health = 0;
+                if (gActionQueue) gActionQueue->DownUnit(target);
+            } else if (convert) {
+                Tile* at = target->tile;
+                LeaveSideLists(g, *target);
+                target->side = kSideAlien;
+                BecomeType(*target, kUnitZombie, maxTimeUnits);
+                if (at) {
+                    target->tile = nullptr;
+                    target->PlaceOnTiles(at->x, at->y, at->level);
+                }
+                if (g.selectedUnit == target) SelectFirstOwnUnit(g);
+                JoinSideList(g, *target, kSideAlien);
+            } else {
+                const int32_t h = target->IsLarge() ? target->maxHealth / 2 : target->maxHealth;
+                if (target->health > h) {
+                    target->health = static_cast<uint16_t>(target->health - h / 2);
+                    target->damageTaken += h / 2;
+                } else {
+                    target->health = 0;
+                    if (gActionQueue) gActionQueue->DownUnit(target);
+                }
+            }
+            g.EndBattle(0);
+        } else if (unitType == kUnitGlomer) {
+            const int32_t m = target->resistances[kResistanceBlast];
+            int32_t e = 90 - (1 - m / 100) * target->armour;
+            if (e > 0) e -= Random(e / 4);
+            e = std::max(e, 0);
+            target->health = static_cast<uint16_t>(std::max<int32_t>(target->health - e, 0));
+            target->damageTaken += e;
+            AddWounds(*target, e);
+            target->stun = static_cast<uint16_t>(std::min<int32_t>(target->stun + 100, kMaxStun));
+        } else if (unitType == kUnitRokhul || unitType == kUnitXFang) {
+            constexpr int32_t kBite = 80;
+            if (target->health < kBite) {
+                target->health = 0;
+            } else {
+                target->health = static_cast<uint16_t>(target->health - kBite);
+                target->damageTaken += kBite;
+            }
+            AddWounds(*target, kBite);
+        }
+        if (unitType == kUnitKlix || unitType == kUnitGlomer || unitType == kUnitRokhul || unitType == kUnitXFang) {
+            target->CheckCollapse(1);
+            timeUnits = static_cast<uint16_t>(timeUnits > kMeleeTimeUnits ? timeUnits - kMeleeTimeUnits : 0);
+        }
+    }
 }

@@ -77,6 +77,20 @@ int TypeOf(const BattleItem* item) {
 }
 
 std::vector<Unit*> Aliens() { return {gGame.alienUnits.begin(), gGame.alienUnits.begin() + gGame.alienCount}; }
+// The aliens of the battle in the order they were made, those the crash
+// took out of play among them.
+std::vector<Unit*> AliensMade() {
+    std::vector<Unit*> out;
+    for (int i = 0; i < gGame.unitCount; ++i) {
+        Unit* u = gGame.allUnits[static_cast<size_t>(i)];
+        const bool listed = std::find(gGame.alienUnits.begin(), gGame.alienUnits.begin() + gGame.alienCount, u) !=
+                            gGame.alienUnits.begin() + gGame.alienCount;
+        const bool down = std::find(gGame.downUnits.begin(), gGame.downUnits.begin() + gGame.downCount, u) !=
+                          gGame.downUnits.begin() + gGame.downCount;
+        if (listed || down) out.push_back(u);
+    }
+    return out;
+}
 std::vector<Unit*> Reserve() { return {gGame.reserveAliens.begin(), gGame.reserveAliens.begin() + gGame.reserveCount}; }
 
 const RouteNode* NodeUnder(const Unit* u) {
@@ -374,8 +388,10 @@ TEST_F(BattleSetup, ADamagedZavsFirstAliensDieInTheCrash) {
     RecruitSquad(2, 0);
     ZavSiteMission(3, 1, 70, kPlane, 0);
     StartBattle(0);
-    const std::vector<Unit*> aliens = Aliens();
+    const std::vector<Unit*> aliens = AliensMade();
     ASSERT_EQ(aliens.size(), 10u);
+    EXPECT_EQ(gGame.alienCount, 5);
+    EXPECT_EQ(gGame.downCount, 5);
     const std::vector<int> victimRanks = {3, 3, 5, 5, 7};
     for (size_t i = 0; i < aliens.size(); ++i) {
         SCOPED_TRACE(i);
@@ -384,12 +400,24 @@ TEST_F(BattleSetup, ADamagedZavsFirstAliensDieInTheCrash) {
         if (victim) {
             EXPECT_EQ(aliens[i]->rank, victimRanks[i]);
             EXPECT_EQ(aliens[i]->health, 0);
-            // They were placed where their rank starts.
+            EXPECT_TRUE(aliens[i]->HasFlag(kUnitDown));
+            EXPECT_EQ(aliens[i]->side, kSideOutOfPlay);
+            // They were placed where their rank starts, and their bodies,
+            // nobody's, lie there.
             const RouteNode* node = NodeUnder(aliens[i]);
             ASSERT_NE(node, nullptr);
             EXPECT_EQ(node->rank, victimRanks[i]);
+            ASSERT_NE(aliens[i]->tile, nullptr);
+            EXPECT_NE(aliens[i]->tile->occupant, aliens[i]);
+            const BattleItem* body = aliens[i]->tile->firstItem;
+            bool found = false;
+            for (; body; body = body->next)
+                found = found || (body->itemType == gGame.FindItemType(gCorpseItems[aliens[i]->unitType]) && !body->owner);
+            EXPECT_TRUE(found);
         } else {
             EXPECT_GT(aliens[i]->health, 0);
+            // Five deaths shook the crew: 500 / (3 x bravery) each.
+            EXPECT_LT(aliens[i]->morale, 100);
         }
     }
 }
@@ -405,7 +433,7 @@ TEST_F(BattleSetup, CrashVictimsAreAPercentOfTheMainCountBelowAll) {
         ZavSiteMission(4, 0, c.damage, kPlane, 0);   // thirteen Vorlan and an orbix
         StartBattle(0);
         int victims = 0;
-        for (const Unit* u : Aliens()) {
+        for (const Unit* u : AliensMade()) {
             victims += u->crashVictim;
             if (u->IsLarge()) {
                 EXPECT_EQ(u->crashVictim, 0);
@@ -1096,7 +1124,7 @@ TEST_F(BattleSetup, EveryMissionKindStartsAndClosesCleanly) {
             if (u->tile) {
                 EXPECT_EQ(u->tile->occupant, u);
             }
-        const int roster = gGame.unitCount - gGame.alienCount - gGame.reserveCount;
+        const int roster = gGame.unitCount - static_cast<int>(AliensMade().size()) - gGame.reserveCount;
         for (int i = 0; i < gGame.playerUnitCount; ++i) gGame.playerUnits[static_cast<size_t>(i)]->returnsHome = 1;
         gGame.missionWon = 1;
         CloseBattle(0);

@@ -256,6 +256,18 @@ protected:
         FAIL() << "no seed draws zeros";
     }
 
+    // Seeds the generator with the first seed for which `draws` (run on the
+    // fresh seed) says yes.
+    static void SeedWhere(const std::function<bool()>& draws) {
+        for (uint32_t seed = 1; seed < 2000000; ++seed) {
+            SeedRandom(seed);
+            if (!draws()) continue;
+            SeedRandom(seed);
+            return;
+        }
+        FAIL() << "no seed fits";
+    }
+
     std::vector<ItemType> types_;
     std::vector<Unit*> units_;
 };

@@ -135,7 +135,8 @@ TEST_F(Explosions, ItemsOnARemovedFloorFallToTheNextFloorDown) {
     LayFloors(kGround, {0});
     T(5, 5, 2)->parts[kSlotFloor] = P(kWeakFloor);
     BattleItem* item = AddItem(kFragItem, 5, 5, 2);
-    SetType(kDirect50, kDamageDirect, 50);
+    // Strong enough for the floor (armour 10), too weak to destroy items.
+    SetType(kDirect50, kDamageDirect, 30);
     gGame.Impact(5, 5, 2, kSlotFloor, &Type(kDirect50));
     EXPECT_EQ(T(5, 5, 2)->Floor(), nullptr);
     EXPECT_FALSE(OnTile(item, T(5, 5, 2)));
