@@ -46,10 +46,10 @@ const ItemType& TypeOrEmpty(const ItemType* type) { return type ? *type : gEmpty
 // A wall that still stands in the way of a blast: not broken, and not a
 // sliding door standing open.
 bool WallStands(const Tile& tile, int32_t slot) {
-    const TilePart* wall = tile.Part(slot);
+    const TilePart* wall = tile.parts[static_cast<size_t>(slot & 3)];
     if (!wall) return false;
-    if (!wall->IsIndestructible() && tile.partDamage[static_cast<size_t>(slot)] >= wall->armour) return false;
-    return !tile.IsOpenSlidingDoor(slot);
+    if (!wall->IsIndestructible() && tile.partDamage[static_cast<size_t>(slot & 3)] >= wall->armour) return false;
+    return !(wall->IsSlidingDoor() && (tile.flags & kTileDoorOpen));
 }
 
 void ClearHitMarks(GameObject& g) {
@@ -153,6 +153,80 @@ void MoveItemsDown(Tile& from, Tile& to) {
 
 }  // namespace
 
+namespace {
+
+// The rays of the four straight facings as a blast walks them: per cell
+// its offset, its wall crossings and whether the step to the next cell is
+// diagonal; a ray's cells end at the first one past the radius.
+struct BlastRayCell {
+    int8_t dx = 0;
+    int8_t dy = 0;
+    uint8_t xMark = 0;
+    uint8_t yMark = 0;
+    uint8_t diagonalNext = 0;
+};
+struct BlastRay {
+    std::array<BlastRayCell, kRayCellsPerRay> cells{};
+    int32_t length = 0;
+    int32_t shared = 0;   // leading cells the ray before it walks too
+};
+constexpr int32_t kBlastRays = 4 * kRaysPerFacing;
+
+// Taken from the ray-cell table at each impact, which the battle start may
+// have rebuilt since the last one.
+std::array<BlastRay, kBlastRays> gBlastRays{};
+
+void PrepareBlastRays() {
+    const int8_t beyond = static_cast<int8_t>(kRayCellBeyond);
+    for (int32_t f = 0; f < 4; ++f)
+        for (int32_t r = 0; r < kRaysPerFacing; ++r) {
+            const auto& from = gRayCells[static_cast<size_t>(2 * f)][static_cast<size_t>(r)];
+            BlastRay& ray = gBlastRays[static_cast<size_t>(f * kRaysPerFacing + r)];
+            ray.length = 0;
+            while (ray.length < kRayCellsPerRay && from[static_cast<size_t>(ray.length)].dx != beyond) ++ray.length;
+            for (int32_t i = 0; i < ray.length; ++i) {
+                const RayCell& c = from[static_cast<size_t>(i)];
+                BlastRayCell& to = ray.cells[static_cast<size_t>(i)];
+                to.dx = c.dx;
+                to.dy = c.dy;
+                to.xMark = c.xMark;
+                to.yMark = c.yMark;
+                to.diagonalNext = 0;
+                if (i + 1 < ray.length) {
+                    const RayCell& n = from[static_cast<size_t>(i + 1)];
+                    to.diagonalNext = n.dx != c.dx && n.dy != c.dy;
+                }
+            }
+        }
+    // In the order of their cells, rays that start alike follow each other:
+    // a blast walks their common start once. The order of the rays does not
+    // change the spread, which keeps the largest power of any ray.
+    auto key = [](const BlastRay& r) {
+        std::array<int32_t, kRayCellsPerRay> k{};
+        for (int32_t i = 0; i < r.length; ++i)
+            k[static_cast<size_t>(i)] = (r.cells[static_cast<size_t>(i)].dx + 64) * 256 + r.cells[static_cast<size_t>(i)].dy + 64;
+        return k;
+    };
+    std::sort(gBlastRays.begin(), gBlastRays.end(), [&](const BlastRay& a, const BlastRay& b) {
+        const auto ka = key(a), kb = key(b);
+        return std::lexicographical_compare(ka.begin(), ka.begin() + a.length, kb.begin(), kb.begin() + b.length);
+    });
+    for (size_t k = 0; k < gBlastRays.size(); ++k) {
+        BlastRay& r = gBlastRays[k];
+        r.shared = 0;
+        if (k == 0) continue;
+        const BlastRay& before = gBlastRays[k - 1];
+        while (r.shared < r.length && r.shared < before.length) {
+            const BlastRayCell& a = r.cells[static_cast<size_t>(r.shared)];
+            const BlastRayCell& b = before.cells[static_cast<size_t>(r.shared)];
+            if (a.dx != b.dx || a.dy != b.dy) break;
+            ++r.shared;
+        }
+    }
+}
+
+}  // namespace
+
 bool ImpactRunning() { return gImpactRunning; }
 
 TilePart* GameObject::DestroyedForm(const TilePart* part) const { return part ? part->DestroyedForm() : nullptr; }
@@ -164,6 +238,7 @@ void GameObject::Impact(int32_t x, int32_t y, int32_t level, int32_t hitKind, It
     gFlashStarted = false;
 
     ClearHitMarks(*this);
+    PrepareBlastRays();
     for (auto& row : blastField)
         for (auto& column : row) column = {};
     ammunitionType = ammo;
@@ -281,85 +356,114 @@ void GameObject::Impact(int32_t x, int32_t y, int32_t level, int32_t hitKind, It
 
 void GameObject::SpreadBlast(int32_t offsetX, int32_t offsetY, int32_t centreX, int32_t centreY, int32_t level,
                              int32_t power, int32_t mode) {
+    if (level < 0 || level >= kMapLevels) return;
     for (auto& row : blastScratch)
         for (auto& column : row) column = {};
     const bool slow = mode == kBlastExplosive || TypeOrEmpty(ammunitionType).itemNumber == kItemStunBomb;
+    // Neighbouring cells of a ray are a tile or a diagonal apart.
     const double lossPerTile = slow ? 8.0 : 20.0;
-    const int8_t beyond = static_cast<int8_t>(kRayCellBeyond);
-    auto scratchAt = [this](const RayCell& c) -> std::array<uint16_t, 4>& {
+    const int32_t straightLoss = static_cast<int32_t>(lossPerTile);
+    const int32_t diagonalLoss = static_cast<int32_t>(std::sqrt(2.0) * lossPerTile);
+    const int32_t columns = MapColumns();
+    const int32_t rows = MapRows();
+    const auto& grid = tiles[static_cast<size_t>(level)];
+    auto tileAt = [&](int32_t x, int32_t y) -> Tile* {
+        if (x < 0 || y < 0 || x >= columns || y >= rows) return nullptr;
+        return grid[static_cast<size_t>(y)][static_cast<size_t>(x)];
+    };
+    auto scratchAt = [this](const BlastRayCell& c) -> std::array<uint16_t, 4>& {
         return blastScratch[static_cast<size_t>(kScratchCentre + c.dy)][static_cast<size_t>(kScratchCentre + c.dx)];
     };
     auto raise = [](uint16_t& slot, int32_t p) {
         if (p > slot) slot = static_cast<uint16_t>(std::min<int32_t>(p, UINT16_MAX));
     };
 
-    for (int32_t facing = 0; facing < kFacings; facing += 2) {
-        for (int32_t ray = 0; ray < kRaysPerFacing; ++ray) {
-            const auto& cells = gRayCells[static_cast<size_t>(facing)][static_cast<size_t>(ray)];
-            int32_t p = power;
-            for (int32_t i = 0; i < kRayCellsPerRay; ++i) {
-                const RayCell& c = cells[static_cast<size_t>(i)];
-                if (c.dx == beyond) break;
-                Tile* t = TileAt(centreX + c.dx, centreY + c.dy, level);
-                if (!t) break;
-                auto& here = scratchAt(c);
-                if (here[kSlotContent] < p) {
-                    here[kSlotFloor] = static_cast<uint16_t>(std::min<int32_t>(p, UINT16_MAX));
-                    here[kSlotContent] = here[kSlotFloor];
+    // A wall in the way of the blast: standing, and not an open sliding
+    // door; its absorption, or -1 when it lets the blast through.
+    auto wallAbsorption = [](const Tile& tile, int32_t slot) -> int32_t {
+        const TilePart* wall = tile.parts[static_cast<size_t>(slot)];
+        if (!wall) return -1;
+        return WallStands(tile, slot) ? wall->blastAbsorption : -1;
+    };
+
+    // The power arriving at each cell of the ray walked last, and how far
+    // it got: a ray that shares its start takes up from the last shared
+    // cell, whose step onwards may differ (or stops where the other did).
+    std::array<int32_t, kRayCellsPerRay> arriving{};
+    std::array<Tile*, kRayCellsPerRay> walked{};
+    int32_t reached = -1;
+    for (const BlastRay& ray : gBlastRays) {
+        int32_t start = 0;
+        if (ray.shared > 0) {
+            start = ray.shared - 1;
+            if (reached < start) continue;
+        }
+        int32_t p = start == 0 ? power : arriving[static_cast<size_t>(start)];
+        Tile* t = start == 0 ? tileAt(centreX, centreY) : walked[static_cast<size_t>(start)];
+        reached = start;
+        for (int32_t i = start; i < ray.length && t; ++i) {
+            const BlastRayCell& c = ray.cells[static_cast<size_t>(i)];
+            arriving[static_cast<size_t>(i)] = p;
+            walked[static_cast<size_t>(i)] = t;
+            reached = i;
+            auto& here = scratchAt(c);
+            if (here[kSlotContent] < p) {
+                here[kSlotFloor] = static_cast<uint16_t>(std::min<int32_t>(p, UINT16_MAX));
+                here[kSlotContent] = here[kSlotFloor];
+            }
+            if (i + 1 >= ray.length) break;
+            p -= c.diagonalNext ? diagonalLoss : straightLoss;
+            if (p < 1) break;
+            const BlastRayCell& n = ray.cells[static_cast<size_t>(i + 1)];
+            Tile* next = tileAt(centreX + n.dx, centreY + n.dy);
+            if (!next) break;
+            // A west wall: leaving westwards crosses this tile's own, going
+            // east the next tile's.
+            if (c.xMark == 2) {
+                t->marks |= kWestWallCrossed;
+                if (const int32_t a = wallAbsorption(*t, kSlotWestWall); a >= 0) {
+                    raise(here[kSlotWestWall], p);
+                    p -= a;
                 }
-                if (i + 1 >= kRayCellsPerRay || cells[static_cast<size_t>(i + 1)].dx == beyond) break;
-                const RayCell& n = cells[static_cast<size_t>(i + 1)];
-                const double distance = std::sqrt(static_cast<double>((n.dx - c.dx) * (n.dx - c.dx) +
-                                                                      (n.dy - c.dy) * (n.dy - c.dy)));
-                p -= static_cast<int32_t>(distance * lossPerTile);
-                if (p < 1) break;
-                Tile* next = TileAt(centreX + n.dx, centreY + n.dy, level);
-                if (!next) break;
-                auto& ahead = scratchAt(n);
-                // A west wall: leaving westwards crosses this tile's own,
-                // going east the next tile's.
-                if (c.xMark == 2) {
-                    t->marks |= kWestWallCrossed;
-                    if (WallStands(*t, kSlotWestWall)) {
-                        raise(here[kSlotWestWall], p);
-                        p -= t->WestWall()->blastAbsorption;
-                    }
-                } else if (c.xMark == 1) {
-                    next->marks |= kWestWallCrossed;
-                    if (WallStands(*next, kSlotWestWall)) {
-                        p -= next->WestWall()->blastAbsorption;
-                        raise(ahead[kSlotWestWall], p);
-                    }
-                }
-                if (p < 1) break;
-                if (c.yMark == 2) {
-                    if (WallStands(*t, kSlotNorthWall)) {
-                        raise(here[kSlotNorthWall], p);
-                        p -= t->NorthWall()->blastAbsorption;
-                    }
-                } else if (c.yMark == 1) {
-                    if (WallStands(*next, kSlotNorthWall)) {
-                        p -= next->NorthWall()->blastAbsorption;
-                        raise(ahead[kSlotNorthWall], p);
-                    }
-                }
-                if (p < 1) break;
-                if (i > 0 && t->Content()) {
-                    p -= t->Content()->blastAbsorption;
-                    if (p < 1) break;
+            } else if (c.xMark == 1) {
+                next->marks |= kWestWallCrossed;
+                if (const int32_t a = wallAbsorption(*next, kSlotWestWall); a >= 0) {
+                    p -= a;
+                    raise(scratchAt(n)[kSlotWestWall], p);
                 }
             }
+            if (p < 1) break;
+            if (c.yMark == 2) {
+                if (const int32_t a = wallAbsorption(*t, kSlotNorthWall); a >= 0) {
+                    raise(here[kSlotNorthWall], p);
+                    p -= a;
+                }
+            } else if (c.yMark == 1) {
+                if (const int32_t a = wallAbsorption(*next, kSlotNorthWall); a >= 0) {
+                    p -= a;
+                    raise(scratchAt(n)[kSlotNorthWall], p);
+                }
+            }
+            if (p < 1) break;
+            if (i > 0 && t->parts[kSlotContent]) {
+                p -= t->parts[kSlotContent]->blastAbsorption;
+                if (p < 1) break;
+            }
+            t = next;
         }
     }
 
-    for (int32_t sy = 0; sy < kBlastScratchSize; ++sy) {
-        const int32_t fy = offsetY + kBlastCentre + sy - kScratchCentre;
-        if (fy < 0 || fy >= kBlastFieldSize) continue;
-        for (int32_t sx = 0; sx < kBlastScratchSize; ++sx) {
-            const int32_t fx = offsetX + kBlastCentre + sx - kScratchCentre;
-            if (fx < 0 || fx >= kBlastFieldSize) continue;
-            const auto& from = blastScratch[static_cast<size_t>(sy)][static_cast<size_t>(sx)];
-            auto& to = blastField[static_cast<size_t>(fy)][static_cast<size_t>(fx)];
+    // Only the rows and columns that land inside the field are added.
+    const int32_t shiftX = offsetX + kBlastCentre - kScratchCentre;
+    const int32_t shiftY = offsetY + kBlastCentre - kScratchCentre;
+    const int32_t sx0 = std::max(0, -shiftX), sx1 = std::min(kBlastScratchSize, kBlastFieldSize - shiftX);
+    const int32_t sy0 = std::max(0, -shiftY), sy1 = std::min(kBlastScratchSize, kBlastFieldSize - shiftY);
+    for (int32_t sy = sy0; sy < sy1; ++sy) {
+        auto& fieldRow = blastField[static_cast<size_t>(sy + shiftY)];
+        const auto& scratchRow = blastScratch[static_cast<size_t>(sy)];
+        for (int32_t sx = sx0; sx < sx1; ++sx) {
+            const auto& from = scratchRow[static_cast<size_t>(sx)];
+            auto& to = fieldRow[static_cast<size_t>(sx + shiftX)];
             for (size_t slot = 0; slot < 4; ++slot)
                 to[slot].power = static_cast<uint16_t>(std::min<int32_t>(to[slot].power + from[slot], kBlastPowerCap));
         }

@@ -167,6 +167,12 @@ void AddClips(std::vector<ItemTypeRecord>& v) {
 }
 
 void AddGrenadesAndTools(std::vector<ItemTypeRecord>& v) {
+    // The cell filler's type is also the blast of the debris round a
+    // crashed ZAV.
+    ItemTypeRecord& debris = v[0];
+    debris.damageClass = 1;
+    debris.damageKind = kKindBlast;
+    debris.power = 80;
     Make(Grenade(v, 14, "Flare", 0), 60, 10);
     // Smoke spreads as a fire does (20 a tile) but burns nothing.
     ItemTypeRecord& smoke = Grenade(v, 15, "Smoke canister", 60);
@@ -371,10 +377,6 @@ std::vector<ItemTypeRecord> DemoItems() {
     ItemTypeRecord& filler = Base(items, 0, "-");   // fills the extra cells of a large item
     filler.weight = 0;
     filler.storageSize = 0;
-    // The same type is the blast of the debris round a crashed ZAV.
-    filler.damageClass = 1;
-    filler.damageKind = kKindBlast;
-    filler.power = 80;
     AddHandWeapons(items);
     AddClips(items);
     AddGrenadesAndTools(items);
