@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
+#include <utility>
+#include <vector>
 #include <tuple>
 
 #include "battle/battle_item.h"
@@ -15,7 +18,11 @@
 #include "battle/item_type.h"
 #include "battle/tile.h"
 #include "battle/unit.h"
+#include "battleui/battle_controls.h"
+#include "battleui/frame_renderer.h"
 #include "battleui/screen_state.h"
+#include "platform/screen_writer.h"
+#include "platform/surface.h"
 #include "tests/support/battle_fixture.h"
 
 namespace {
@@ -155,6 +162,110 @@ TEST_F(Inventory, NothingOpensWithoutASoldierSelected) {
         OpenInventory();
         EXPECT_EQ(gGame.screenState, kMapView);
     }
+}
+
+TEST_F(Inventory, ButtonsPageTheSoldiersAndFilterTheGround) {
+    // Two more soldiers and the tank: paging skips the tank and wraps.
+    RecruitSquad(2, 0);
+    Start();
+    ASSERT_EQ(gGame.playerUnitCount, 3);
+    CloseInventory();   // the tank joins the list
+    ASSERT_EQ(gGame.playerUnitCount, 4);
+    Unit* first = gGame.playerUnits[0];
+    Unit* second = gGame.playerUnits[1];
+    Unit* third = gGame.playerUnits[2];
+    gGame.selectedUnit = first;
+    OpenInventory();
+    gFrameRenderer.RenderFrame();
+    auto tap = [](int button) {
+        const Button& b = gBattleControls.At(button);
+        gBattleControls.OnStylusDown(static_cast<int16_t>(b.x + 1), static_cast<int16_t>(b.y + 1), 1);
+        gBattleControls.OnStylusUp();
+    };
+    std::vector<Unit*> seen;
+    for (int i = 0; i < 4; ++i) {
+        tap(20);   // next
+        seen.push_back(gGame.selectedUnit);
+    }
+    EXPECT_EQ(seen, (std::vector<Unit*>{second, third, first, second}));
+    tap(19);   // previous
+    EXPECT_EQ(gGame.selectedUnit, first);
+    gBattleControls.OnKeyDown();   // previous soldier, as the button
+    EXPECT_EQ(gGame.selectedUnit, third);
+
+    // The ground under the squad: the filters are exclusive and narrow the
+    // strip; the strip scrolls while groups are left to show.
+    gGame.selectedUnit = first;
+    for (int type : {1, 2, 4, 14, 17, 20, 21, 36, 38})
+        if (BattleItem* item = NewBattleItem(gGame, type)) gGame.selectedUnit->tile->AddItem(item);
+    tap(24);   // all
+    const int all = gGame.groundGroupCount;
+    EXPECT_GE(all, 9);
+    struct Case {
+        int button;
+        uint8_t category;
+    };
+    for (const Case& c : {Case{25, kCategoryPistol}, Case{28, kCategoryRifle}, Case{26, kCategoryGrenade},
+                          Case{27, kCategoryAmmunition}, Case{21, kCategoryDevice}}) {
+        SCOPED_TRACE(c.button);
+        tap(c.button);
+        EXPECT_EQ(gGame.groundFilter, c.category);
+        EXPECT_GT(gGame.groundGroupCount, 0);
+        for (int i = 0; i < gGame.groundGroupCount; ++i)
+            EXPECT_EQ(gGame.groundGroups[static_cast<size_t>(i)].item->Type().category, c.category);
+        for (int b : {21, 24, 25, 26, 27, 28, 29}) EXPECT_EQ(gBattleControls.At(b).state == kButtonOn, b == c.button) << b;
+    }
+    tap(24);
+    for (int i = 0; i < all + 2; ++i) tap(22);   // right, as far as it goes
+    EXPECT_EQ(gGame.groundScroll, all - 4);
+    gBattleControls.OnKeyLeft();
+    EXPECT_EQ(gGame.groundScroll, all - 5);
+    for (int i = 0; i < all + 2; ++i) tap(23);
+    EXPECT_EQ(gGame.groundScroll, 0);
+
+    tap(31);   // the soldier's statistics, from the inventory
+    EXPECT_EQ(gScreenState, kUnitStats);
+    EXPECT_EQ(gGame.statsFromInventory, 1);
+}
+
+TEST_F(Inventory, ThePenDragsOrTakesTwoTaps) {
+    Start();
+    auto cellCentre = [](int cell) {
+        const InventoryCell& c = gInventoryCells[static_cast<size_t>(cell)];
+        return std::pair{(c.x0 + c.x1) / 2, (c.y0 + c.y1) / 2};
+    };
+    BattleItem* grenade = soldier_->beltItems[0];
+    ASSERT_TRUE(IsItemOfType(grenade, kFragGrenade));
+
+    // Drag: down on the item lifts it, up over the target drops it there.
+    gGame.forcenodrag = 0;
+    auto [bx, by] = cellCentre(10);
+    auto [px, py] = cellCentre(16);
+    gBattleControls.OnStylusDown(static_cast<int16_t>(bx), static_cast<int16_t>(by), 1);
+    EXPECT_EQ(soldier_->beltItems[0], nullptr);   // out of the inventory while carried
+    EXPECT_EQ(gGame.carrying, 1);
+    gBattleControls.OnStylusDown(static_cast<int16_t>(px), static_cast<int16_t>(py), 0);
+    gBattleControls.OnStylusUp();
+    EXPECT_EQ(soldier_->backpackItems[0], grenade);
+    EXPECT_EQ(gGame.carrying, 0);
+
+    // Two taps: the first marks it (it stays), the second moves it.
+    gGame.forcenodrag = 1;
+    gBattleControls.OnStylusDown(static_cast<int16_t>(px), static_cast<int16_t>(py), 1);
+    gBattleControls.OnStylusUp();
+    EXPECT_EQ(soldier_->backpackItems[0], grenade);
+    EXPECT_EQ(gGame.carrying, 1);
+    // The source is outlined while it waits.
+    std::memset(gBackBuffer->GetPixels(), 0, 240 * 320 * 2);
+    gFrameRenderer.RenderFrame();
+    const auto* pixels = reinterpret_cast<const uint16_t*>(gBackBuffer->GetPixels());
+    EXPECT_EQ(pixels[(23 + 1) * 240 + 171 + 1], Rgb565(0, 120, 120));
+    gBattleControls.OnStylusDown(static_cast<int16_t>(bx), static_cast<int16_t>(by), 1);
+    gBattleControls.OnStylusUp();
+    EXPECT_EQ(soldier_->beltItems[0], grenade);
+    EXPECT_EQ(soldier_->backpackItems[0], nullptr);
+    EXPECT_EQ(gGame.carrying, 0);
+    gGame.forcenodrag = 0;
 }
 
 }  // namespace
