@@ -1,6 +1,8 @@
 #include "battle/inventory_moves.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 
 #include "battle/battle_item.h"
 #include "battle/game_object.h"
@@ -144,21 +146,28 @@ DropOutcome DropIntoCell(GameObject& g, Unit& u, BattleItem* item, const Invento
 }
 
 void GameObject::BuildGroundList() {
-    groundGroups = {};
+    // Only the first groundGroupCount groups are ever read.
     groundGroupCount = 0;
     const Tile* tile = selectedUnit ? selectedUnit->tile : nullptr;
+    // The group of each item type, found by a small open-addressed table:
+    // a tile may hold all 255 items of the battle.
+    constexpr size_t kSlots = 512;
+    std::array<const ItemType*, kSlots> types{};
+    std::array<int16_t, kSlots> groupOf;   // set with its type
     int guard = 0;
     for (BattleItem* item = tile ? tile->firstItem : nullptr; item && guard <= kMaxBattleItems; item = item->next, ++guard) {
         const ItemType& type = item->Type();
         if (type.itemKind == kItemKindHidden) continue;
         if (groundFilter != kGroundFilterAll && type.category != groundFilter) continue;
-        GroundGroup* group = nullptr;
-        for (int32_t i = 0; i < groundGroupCount; ++i)
-            if (groundGroups[static_cast<size_t>(i)].item->itemType == item->itemType) group = &groundGroups[static_cast<size_t>(i)];
-        if (group) {
-            group->count++;
-            if (item->rounds > group->item->rounds) group->item = item;
+        size_t slot = (reinterpret_cast<uintptr_t>(&type) >> 4) % kSlots;
+        while (types[slot] && types[slot] != &type) slot = (slot + 1) % kSlots;
+        if (types[slot]) {
+            GroundGroup& group = groundGroups[static_cast<size_t>(groupOf[slot])];
+            group.count++;
+            if (item->rounds > group.item->rounds) group.item = item;
         } else if (groundGroupCount < kMaxBattleItems) {
+            types[slot] = &type;
+            groupOf[slot] = static_cast<int16_t>(groundGroupCount);
             groundGroups[static_cast<size_t>(groundGroupCount++)] = {item, 1};
         }
     }
