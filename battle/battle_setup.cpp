@@ -976,7 +976,7 @@ void StartBattle(int32_t mode) {
     gShowShipMask.Load();
     gSpriteBank.Free();
     gSpriteBank.Reset();
-    SetViewMode(g, 1);
+    g.SetViewMode(1);
     PreparePseudoItems(g);
     LoadLightFalloff();
     LoadBattlePalettes();

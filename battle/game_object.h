@@ -341,9 +341,21 @@ struct GameObject {
     // The door actions a step from `from` to `to` needs first.
     void QueueDoorOpenings(const Tile* from, const Tile* to, int32_t direction);
 
-    // The view: centring, the cursor (a negative x hides it) and the level.
+    // The view (battleui/battle_view.cpp): the tile of the view's top-left
+    // cell for a scroll position, and back.
+    int32_t ViewOriginX(int32_t x, int32_t y) const;
+    int32_t ViewOriginY(int32_t x, int32_t y) const;
+    int32_t ScrollXForOrigin(int32_t ox, int32_t oy) const;
+    int32_t ScrollYForOrigin(int32_t ox, int32_t oy) const;
+    // Stores in tileOffsetX/Y the tile offset from the view origin under a
+    // screen point; with the correction the point is taken on the cursor
+    // level.
+    void ScreenToTileOffset(int32_t x, int32_t y, bool levelCorrection);
+    // Centring on a tile shows its level; null does nothing.
     void CentreViewOnTile(const Tile* tile);
+    // A point off the map hides the cursor and keeps its position.
     void MoveCursorTo(int32_t x, int32_t y);
+    void SetViewMode(uint8_t mode);
     void SetViewLevel(int32_t level);
 
     // Shots and throws, in voxels.

@@ -1,28 +1,114 @@
 #include "battleui/frame_renderer.h"
 
+#include <algorithm>
+
+#include "battle/action_queue.h"
 #include "battle/game_object.h"
+#include "battle/turn_controller.h"
 #include "battleui/screen_state.h"
+#include "platform/palette.h"
+#include "platform/picture.h"
 #include "platform/surface.h"
+#include "world/strategy_layer.h"
 
-FrameRenderer gFrameRenderer;
+constinit FrameRenderer gFrameRenderer{};
 
-// The map view comes with its own drawer; until then the screens over it
-// draw on what the back buffer holds.
+namespace {
+
+constexpr int32_t kBattlePaletteBase = 18;
+constexpr int32_t kFadeGone = 10;
+constexpr int32_t kEndFadeAlpha = 20;
+
+void DrawAlienTurnPicture(int32_t level) {
+    const Picture* p = gGame.alienTurnPicture;
+    if (!p || !p->data || p->paletteSlot >= kPaletteSlots) return;
+    const int32_t alpha = level <= 0 ? 255 : 240 - 24 * level;
+    DrawImageBlended(p->x, p->y, p->GetImage(), &gPalettes[p->paletteSlot], alpha);
+}
+
+}  // namespace
+
+bool AlienTurnUnwatched() {
+    return gTurnController && gTurnController->alienTurn && !gTurnController->cameraUnit &&
+           !(gActionQueue && gActionQueue->explosionAnimation);
+}
+
 void FrameRenderer::RenderFrame() {
-    if (!gBackBuffer) return;
     GameObject& g = gGame;
-    if (!g.strategyMode) {
-        switch (g.screenState) {
-            case kInventory: DrawInventory(); break;
-            case kBattleMenu: DrawBattleMenu(); break;
-            case kSaveList: DrawSaveList(); break;
-            case kLoadList: DrawLoadList(); break;
-            case kOptions: DrawOptions(); break;
-            default: break;
-        }
-        const MessageDialog& d = g.messageDialog;
-        if (d.open) g.DrawMessageDialog(d.width, d.textId, d.lineCount, d.firstCaption, d.secondCaption);
-        if (g.battleActive) DrawMessageLog();
+    if (g.strategyMode) {
+        StrategyLayer::Draw();
+        g.Present();
+        return;
+    }
+    // A damaged state value shows no screen of its own, as 14 does.
+    const uint16_t state = g.screenState <= kFrontEndClosed ? g.screenState : static_cast<uint16_t>(kNoScreen);
+    switch (state) {
+        case kTitles: DrawTitlesFrame(); g.Present(); return;
+        case kStartMenu: DrawStartMenu(); g.Present(); return;
+        case kEnding: DrawEnding(); g.Present(); return;
+        default: break;
+    }
+
+    StepTurnFade();
+    g.spritePaletteBase = kBattlePaletteBase;
+    switch (state) {
+        case kInventory: DrawInventory(); break;
+        case kMinimap: DrawMinimap(); break;
+        case kUnitStats: DrawUnitStats(); break;
+        case kScanner: DrawScanner(); break;
+        case kDebriefing: DrawDebriefing(); break;
+        case kDebriefingPage2: DrawDebriefingPage2(); break;
+        case kBriefing:
+        case kBriefingAlt: DrawBriefing(); break;
+        case kMapView:
+        case kConfirmQuit:
+        case kConfirmAbort: DrawBattleView(); break;
+        case kActionMenu: DrawBattleView(); DrawActionMenu(); break;
+        case kPrimeTimer: DrawBattleView(); DrawPrimeTimer(); break;
+        case kBattleMenu: DrawBattleView(); DrawBattleMenu(); break;
+        case kSaveList: DrawBattleView(); DrawSaveList(); break;
+        case kLoadList: DrawBattleView(); DrawLoadList(); break;
+        case kOptions: DrawBattleView(); DrawOptions(); break;
+        case kPenMenu: DrawBattleView(); DrawPenMenu(); break;
+        default: break;   // 14 and 22 draw over what the buffer holds
+    }
+
+    const MessageDialog& d = g.messageDialog;
+    if (d.open) g.DrawMessageDialog(d.width, d.textId, d.lineCount, d.firstCaption, d.secondCaption);
+
+    const int32_t level = std::clamp(g.alienFadeLevel, 0, kFadeGone);
+    if (g.fadeCounter > 0) {
+        BlendRectRgb(0, 0, kBackBufferWidth, kBackBufferHeight, 0, 0, 0, kEndFadeAlpha);
+    } else if (level < kFadeGone) {
+        DrawAlienTurnPicture(level);
+        DrawMessageLog();
     }
     g.Present();
+}
+
+void FrameRenderer::StepTurnFade() {
+    GameObject& g = gGame;
+    if (g.alienFadeLevel > 0 && g.alienFadeLevel < kFadeGone) g.alienFadeLevel += g.alienFadeStep;
+    g.alienFadeTargetBefore = g.alienFadeTarget;
+    g.alienFadeTarget = AlienTurnUnwatched() ? 1 : 0;
+    if (g.alienFadeTarget != g.alienFadeTargetBefore) StartTurnFade();
+}
+
+void FrameRenderer::StartTurnFade() {
+    GameObject& g = gGame;
+    const bool before = g.alienFadeTargetBefore != 0;
+    const bool now = g.alienFadeTarget != 0;
+    if (before && now) {
+        g.alienFadeStep = 0;
+        g.alienFadeLevel = 0;
+    } else if (!before && !now) {
+        g.alienFadeStep = 0;
+        g.alienFadeLevel = kFadeGone;
+    } else if (now) {
+        g.alienFadeStep = -1;
+        g.alienFadeLevel = kFadeGone - 1;
+    } else {
+        g.alienFadeStep = 1;
+        g.alienFadeLevel = 1;
+    }
 }

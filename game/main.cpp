@@ -1,4 +1,7 @@
 // The program: the host's options, the device, then the game's own start-up.
+#include <cstdio>
+
+#include "game/battle_presets.h"
 #include "game/startup.h"
 #include "host/host.h"
 
@@ -7,6 +10,10 @@ int main(int argc, char** argv) {
     int parsed = host::ParseOptions(argc, argv, &options);
     if (parsed == 1) return 0;
     if (parsed != 0) return 2;
+    if (!options.battleName.empty() && !battlepreset::IsNamedBattle(options.battleName)) {
+        std::fprintf(stderr, "korvane: unknown battle '%s' (try --help)\n", options.battleName.c_str());
+        return 2;
+    }
     if (!host::Start(options)) return 2;
     ConstructGlobals();
     int code = WinMain();

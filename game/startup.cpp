@@ -9,6 +9,7 @@
 #include "battleui/battle_controls.h"
 #include "battleui/battle_menu.h"
 #include "battleui/screen_state.h"
+#include "game/battle_presets.h"
 #include "game/timer_work.h"
 #include "platform/data_entry.h"
 #include "platform/display.h"
@@ -203,6 +204,9 @@ StartOutcome InitInstance() {
     DrawCampaignStartValues();
     BuildPaths();
     LoadGameData();
+    // A test run may go straight into a named battle.
+    if (!host::CurrentOptions().battleName.empty() && battlepreset::StartNamedBattle(host::CurrentOptions().battleName))
+        return StartOutcome::kRunning;
     ShowStartMenu();
     return StartOutcome::kRunning;
 }

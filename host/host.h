@@ -27,6 +27,7 @@ struct Options {
     std::string configDir;     // settings (and instance lock); empty = default
     std::string scriptPath;    // headless input script
     std::string captureDir;    // headless PNG frames
+    std::string battleName;    // headless: start this named battle instead of the start menu
     std::string soundLogPath;  // write the recorded sound calls here at exit
     double seconds = -1;       // end after this many seconds (virtual ones headless)
     bool fixedClock = false;   // wall clock fixed for the seed

@@ -81,6 +81,8 @@ const char* Usage() {
            "  --sound-log FILE    write the recorded sound calls to FILE at exit\n"
            "  --script FILE       headless: scripted input, one command a line\n"
            "  --capture-dir DIR   headless: folder of the frames the script captures\n"
+           "  --battle NAME       headless: start the named battle instead of the start menu\n"
+           "                      (demo)\n"
            "  --help              this text\n"
            "\n"
            "Script commands (coordinates are device-screen pixels; K is one of up down left\n"
@@ -153,6 +155,8 @@ int ParseOptions(int argc, char** argv, Options* out) {
             if (!take(&o.scriptPath) || o.scriptPath.empty()) return Fail("--script needs a file");
         } else if (arg == "--capture-dir") {
             if (!take(&o.captureDir) || o.captureDir.empty()) return Fail("--capture-dir needs a folder");
+        } else if (arg == "--battle") {
+            if (!take(&o.battleName) || o.battleName.empty()) return Fail("--battle needs a name");
         } else if (arg == "--sound-log") {
             if (!take(&o.soundLogPath) || o.soundLogPath.empty()) return Fail("--sound-log needs a file");
         } else if (arg == "--seconds") {
@@ -179,6 +183,7 @@ int ParseOptions(int argc, char** argv, Options* out) {
     if (o.backend != Backend::kHeadless) {
         if (!o.scriptPath.empty()) return Fail("--script needs --headless");
         if (!o.captureDir.empty()) return Fail("--capture-dir needs --headless");
+        if (!o.battleName.empty()) return Fail("--battle needs --headless");
     }
     *out = o;
     return 0;

@@ -1,6 +1,7 @@
 #include "shell/start_menu.h"
 
 #include "battle/game_object.h"
+#include "battleui/frame_renderer.h"
 #include "battleui/screen_state.h"
 #include "platform/timers.h"
 
@@ -14,3 +15,6 @@ void ShowStartMenu() {
 }
 
 void StartMenuGlowStep() {}
+
+// The menu draws nothing until it comes.
+void FrameRenderer::DrawStartMenu() {}

@@ -5,3 +5,9 @@
 
 // The craft the current message is about (a craft list index).
 extern int32_t gMessageCraft;
+
+struct StrategyLayer {
+    // The strategic mode's whole frame: the world map with its panels, or
+    // the strategic screen that is up.
+    static void Draw();
+};

@@ -283,7 +283,9 @@ TEST_F(ActionQueueTest, TheAlienTurnPlaysUnseenActionsAtOnce) {
     textmap::Build({Level(10, row)});
     Place(29, 0, 0);
     gTurnController->alienTurn = 1;
-    gGame.alienFadeLevel = 0;   // the overlay is fully shown
+    gGame.alienFadeLevel = 0;   // the overlay is fully shown, as it is while its target is on
+    gGame.alienFadeTarget = 1;
+    gGame.alienFadeTargetBefore = 1;
     Unit* alien = Walker(5, 9, 0, kUnitVorlan, kNorth);
     ASSERT_TRUE(gGame.WalkSelectedUnitTo(5, 4, 0, 1));
     gGame.Tick();

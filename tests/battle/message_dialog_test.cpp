@@ -204,6 +204,11 @@ TEST_F(Dialog, StatusLinesKeepTheNewestThreeForNinetyTicks) {
         EXPECT_EQ(shown, c.shown);
     }
     gTurnController->alienTurn = 0;
+    // The alien-turn picture those pushes' frames faded in is gone, as the
+    // frames between would have taken it: the ticks run again.
+    gGame.alienFadeLevel = 10;
+    gGame.alienFadeTarget = 0;
+    gGame.alienFadeTargetBefore = 0;
 
     gGame.statusMessageCount = 0;
     gGame.PushStatusMessage(std::string(150, 'x').c_str(), false);

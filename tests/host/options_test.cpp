@@ -23,7 +23,7 @@ TEST(HostOptions, EveryOptionReachesItsField) {
     host::Options o;
     ASSERT_EQ(Parse({"--headless", "--screen", "480x640", "--scale=3", "--data", "d", "--config", "c", "--script",
                      "s.txt", "--capture-dir", "out/", "--sound-log", "log", "--seconds", "2.5", "--clock", "12.34",
-                     "--no-rawfb", "--sound", "mixer"},
+                     "--no-rawfb", "--sound", "mixer", "--battle", "demo"},
                     &o),
               0);
     EXPECT_EQ(o.backend, host::Backend::kHeadless);
@@ -41,6 +41,7 @@ TEST(HostOptions, EveryOptionReachesItsField) {
     EXPECT_EQ(o.clockMillisecond, 340);
     EXPECT_FALSE(o.rawFrameBuffer);
     EXPECT_EQ(o.sound, host::SoundOutputKind::kMixer);
+    EXPECT_EQ(o.battleName, "demo");
 
     host::Options d;
     ASSERT_EQ(Parse({}, &d), 0);
@@ -67,6 +68,8 @@ TEST(HostOptions, BadCommandLinesGiveOneLineAndCodeTwo) {
              Case{{"--seconds", "-1"}, "korvane: bad --seconds value '-1' (try --help)\n"},
              Case{{"--sound", "loud"}, "korvane: bad --sound value 'loud' (expected mixer or recorder) (try --help)\n"},
              Case{{"--script", "s.txt"}, "korvane: --script needs --headless (try --help)\n"},
+             Case{{"--battle", "demo"}, "korvane: --battle needs --headless (try --help)\n"},
+             Case{{"--headless", "--battle"}, "korvane: --battle needs a name (try --help)\n"},
              Case{{"stray"}, "korvane: unknown option 'stray' (try --help)\n"},
          }) {
         SCOPED_TRACE(c.args[0]);
@@ -83,7 +86,7 @@ TEST(HostOptions, HelpListsEveryOption) {
     EXPECT_EQ(Parse({"--help"}, &o), 1);
     std::string text = testing::internal::GetCapturedStdout();
     for (const char* option : {"--headless", "--screen", "--scale", "--data", "--config", "--seconds", "--clock",
-                               "--no-rawfb", "--sound ", "--sound-log", "--script", "--capture-dir", "--help"}) {
+                               "--no-rawfb", "--sound ", "--sound-log", "--script", "--capture-dir", "--battle", "--help"}) {
         EXPECT_NE(text.find(option), std::string::npos) << option;
     }
 }
@@ -102,7 +105,7 @@ TEST(HostOptions, TheReadmeTableHasARowForEveryOptionOfTheHelp) {
         ++options;
         EXPECT_NE(readme.str().find("| `" + option), std::string::npos) << option;
     }
-    EXPECT_EQ(options, 13);
+    EXPECT_EQ(options, 14);
 }
 
 TEST(HostLetterbox, WholeScalesCentredAndPointsBackToDevicePixels) {

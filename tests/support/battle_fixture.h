@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/battle_presets.h"
 #include "tools/datakit/archive_writer.h"
 
 struct BaseRecord;
@@ -21,9 +22,8 @@ struct Unit;
 
 namespace battletest {
 
-constexpr uint8_t kPlane = 1;
-constexpr uint8_t kVeldrake = 2;
-constexpr uint8_t kTormask = 3;
+// The campaign records and mission blocks are the program's own presets.
+using namespace battlepreset;
 
 // Writes lang.dat into dir: the demo's own entries, the demo map blocks,
 // "lightmap.dat" and "showship.dat" where the demo set has none, then
@@ -38,26 +38,6 @@ void BootHeadless(const std::string& configDir, uint32_t seed);
 // The battle (if any) and the whole campaign freed, the data unloaded, the
 // host stopped.
 void ShutDownHeadless();
-
-// Campaign records, as the bases and hangars would hold them.
-Craft* AddCraft(uint8_t homeSlot);
-BaseRecord* AddBase(int8_t baseId);
-// A recruit of the base, assigned to the craft (255 none).
-Unit* Recruit(uint8_t baseSlot, uint8_t craft);
-std::vector<Unit*> RecruitSquad(int count, uint8_t craft, uint8_t baseSlot = 0);
-void SetCraftStock(int itemType, int craft, int count);
-void SetBaseStock(int itemType, int base, int count);
-
-// Mission blocks as the mission launch writes them; the squad comes on
-// craft 0.
-void ZavSiteMission(uint8_t zavClass, uint8_t variant, uint8_t damage, uint8_t craftType, uint8_t race,
-                    uint8_t terrain = 0);
-void TerrorMission(uint8_t craftType, uint8_t race);
-void AlienBaseMission(uint8_t race);
-// The base in slot 0 is attacked; its map blocks come from `layout`.
-void BaseDefenceMission(uint8_t race, const std::array<uint8_t, 36>& layout);
-// The four races of an alien race 0..4.
-std::array<uint8_t, 4> RacesOf(uint8_t race);
 
 // Each TEST runs in its own program built with the demo folder defined.
 #ifdef KORVANE_DEMO_DIR

@@ -18,7 +18,7 @@ void AddDemoArt(DemoSet& set);     // palettes, pictures, sprite sets, font, fon
 void AddDemoSound(DemoSet& set);   // sound effects and music
 void AddDemoUnits(DemoSet& set);   // unitloft.dat, the unit sprite sets
 void AddDemoMaps(DemoSet& set);    // map blocks, route nodes and the tile sets' sprites
-void AddDemoBattle(DemoSet& set);  // lightmap.dat, showship.dat
+void AddDemoBattle(DemoSet& set);  // lightmap.dat, showship.dat, the battle-view sprites
 
 DemoSet BuildDemoSet();
 bool WriteDemoSet(const std::string& dir);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "tools/datakit/archive_file.h"
+#include "tools/datakit/demo_battle_sprites.h"
 #include "tools/datakit/demo.h"
 #include "tools/datakit/demo_shots.h"
 
@@ -56,6 +57,7 @@ void AddDemoBattle(DemoSet& set) {
     AddDemoBattleData(set.main);
     set.main.Add("bullets.spr", BuildDemoBullets());
     set.main.Add("floorob.spr", BuildDemoFloorObjects());
+    AddDemoBattleSprites(set.main);
 }
 
 }  // namespace datakit

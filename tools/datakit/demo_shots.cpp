@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "tools/datakit/demo_battle_sprites.h"
 #include "tools/datakit/demo_items.h"
 #include "tools/datakit/spr_writer.h"
 
@@ -21,6 +22,15 @@ Bytes BuildDemoBullets() {
     constexpr int kFamilies[] = {kYellow, kCyan, kGreen, kOrange, kRed, kViolet, kBlue};
     std::vector<Bytes> frames{EmptyRleFrame()};
     for (int k = 1; k < kDemoBulletFrames; ++k) {
+        if (k == kDemoFloorMarkFrame) {
+            // No trail uses frame 7: it marks items lying on a floor, a
+            // small cross on the cell's diamond.
+            Bitmap8 cell(32, 40);
+            cell.Line(10, 32, 22, 32, Colour(kYellow, 14));
+            cell.Line(16, 29, 16, 35, Colour(kYellow, 14));
+            frames.push_back(EncodeRleFrame(cell));
+            continue;
+        }
         Bitmap8 b(8, 8);
         const int radius = 1 + k % 3;
         b.FillCircle(4, 4, radius, Colour(kFamilies[k % 7], 9));

@@ -1,0 +1,137 @@
+#include "game/battle_presets.h"
+
+#include <algorithm>
+
+#include "bases/base_record.h"
+#include "bases/bases.h"
+#include "bases/craft.h"
+#include "battle/battle_setup.h"
+#include "battle/battlefield.h"
+#include "battle/game_object.h"
+#include "battle/item_type.h"
+#include "battle/unit.h"
+#include "battleui/inventory.h"
+
+namespace battlepreset {
+
+Craft* AddCraft(uint8_t homeSlot) {
+    GameObject& g = gGame;
+    if (g.craftCount >= kMaxCraft) return nullptr;
+    auto* c = new Craft();
+    c->craftId = static_cast<uint8_t>(g.craftCount + 1);
+    c->homeSlot = homeSlot;
+    c->docked = 1;
+    c->listIndex = g.craftCount;
+    g.craft[g.craftCount++] = c;
+    return c;
+}
+
+BaseRecord* AddBase(int8_t baseId) {
+    GameObject& g = gGame;
+    const int slot = gBases.baseCount;
+    if (slot >= kMaxBases) return nullptr;
+    auto* b = new BaseRecord();
+    b->baseId = baseId;
+    b->slot = static_cast<uint8_t>(slot);
+    g.baseRecords[static_cast<size_t>(slot)] = b;
+    gBases.baseCount++;
+    return b;
+}
+
+Unit* Recruit(uint8_t baseSlot, uint8_t craft) {
+    Unit* u = gGame.CreateUnit(baseSlot);
+    if (u) u->craft = craft;
+    return u;
+}
+
+std::vector<Unit*> RecruitSquad(int count, uint8_t craft, uint8_t baseSlot) {
+    std::vector<Unit*> squad;
+    for (int i = 0; i < count; ++i) squad.push_back(Recruit(baseSlot, craft));
+    return squad;
+}
+
+void SetCraftStock(int itemType, int craft, int count) {
+    if (ItemType* t = gGame.FindItemType(itemType)) t->craftStock[static_cast<size_t>(craft)] = static_cast<uint16_t>(count);
+}
+
+void SetBaseStock(int itemType, int base, int count) {
+    if (ItemType* t = gGame.FindItemType(itemType)) t->baseStock[static_cast<size_t>(base)] = static_cast<uint16_t>(count);
+}
+
+std::array<uint8_t, 4> RacesOf(uint8_t race) {
+    static constexpr std::array<std::array<uint8_t, 4>, 5> kRaces = {{
+        {9, 18, 23, 23},
+        {10, 15, 19, 23},
+        {11, 20, 23, 23},
+        {12, 14, 23, 22},
+        {13, 21, 23, 23},
+    }};
+    return kRaces[std::min<size_t>(race, 4)];
+}
+
+namespace {
+
+void CommonMission(uint8_t kind, uint8_t terrain, uint8_t craftType, uint8_t race) {
+    GameObject& g = gGame;
+    g.missionKind = kind;
+    g.terrain = terrain;
+    g.landedCraftType = craftType;
+    g.races = RacesOf(race);
+    g.missionCraft = 0;
+    g.zavClass = 0;
+    g.zavVariant = 0;
+    g.zavDamage = 0;
+    g.night = 0;
+    g.finalMission = 0;
+}
+
+}  // namespace
+
+void ZavSiteMission(uint8_t zavClass, uint8_t variant, uint8_t damage, uint8_t craftType, uint8_t race,
+                    uint8_t terrain) {
+    CommonMission(0, terrain, craftType, race);
+    gGame.zavClass = zavClass;
+    gGame.zavVariant = variant;
+    gGame.zavDamage = damage;
+}
+
+void TerrorMission(uint8_t craftType, uint8_t race) { CommonMission(3, kTerrainUrban, craftType, race); }
+
+void AlienBaseMission(uint8_t race) { CommonMission(2, kTerrainAlienBase, 0, race); }
+
+void BaseDefenceMission(uint8_t race, const std::array<uint8_t, 36>& layout) {
+    CommonMission(1, kTerrainBase, 0, race);
+    gBases.defenceLayout = layout;
+    gBases.currentBase = 0;
+}
+
+namespace {
+
+constexpr int kDemoRifle = 4;
+constexpr int kDemoRifleClip = 38;
+
+// A class-1 ZAV down by day, the plane with four soldiers carrying rifles
+// and clips, on farmland with buildings near the craft.
+void SetUpDemo() {
+    AddBase(0);
+    AddCraft(0);
+    RecruitSquad(4, 0);
+    SetCraftStock(kDemoRifle, 0, 4);
+    SetCraftStock(kDemoRifleClip, 0, 8);
+    ZavSiteMission(1, 0, 0, kPlane, 0, kTerrainCulta);
+}
+
+}  // namespace
+
+bool IsNamedBattle(const std::string& name) { return name == "demo"; }
+
+bool StartNamedBattle(const std::string& name) {
+    if (!IsNamedBattle(name)) return false;
+    SetUpDemo();
+    StartBattle(0);
+    // Straight past the equipment screen: its close deploys the squad.
+    if (gGame.equipmentPhase) CloseInventory();
+    return true;
+}
+
+}  // namespace battlepreset
