@@ -316,7 +316,18 @@ bool StepTest(int32_t d, bool large) {
     return large ? LargeStepTest(d) : SmallStep(d);
 }
 
-// Clears the search's marks on every tile and takes the snapshot of cells.
+// The search keeps its marks beside the cells and writes them to the
+// tiles when it ends.
+constexpr uint8_t kMarkArrival = 0x0F;
+constexpr uint8_t kMarkStairs = 0x10;
+constexpr uint8_t kMarkQueued = 0x20;
+constexpr int32_t kLevelCells = kMapMaxTiles * kMapMaxTiles;
+
+inline size_t CellIndex(int32_t x, int32_t y, int32_t level) {
+    return static_cast<size_t>((level * kMapMaxTiles + y) * kMapMaxTiles + x);
+}
+
+// Takes the snapshot of cells and clears the search's marks.
 void PrepareGrid() {
     PathSearch& s = gPathSearch;
     s.columns = gGame.MapColumns();
@@ -324,54 +335,59 @@ void PrepareGrid() {
     for (int32_t level = 0; level < kMapLevels; ++level)
         for (int32_t y = 0; y < s.rows; ++y)
             for (int32_t x = 0; x < s.columns; ++x) {
-                Tile* t = gGame.tiles[static_cast<size_t>(level)][static_cast<size_t>(y)][static_cast<size_t>(x)];
-                const size_t i = static_cast<size_t>((level * kMapMaxTiles + y) * kMapMaxTiles + x);
-                s.cells[i] = CellOf(t);
+                const size_t i = CellIndex(x, y, level);
+                s.cells[i] = CellOf(gGame.tiles[static_cast<size_t>(level)][static_cast<size_t>(y)][static_cast<size_t>(x)]);
                 s.costs[i] = 0;
+                s.marks[i] = 0;
+            }
+}
+
+// Every tile of the map gets its cost, and those reached their arrival
+// direction and stairs flag; the queued bit tells which are still in a list.
+void WriteBack() {
+    const PathSearch& s = gPathSearch;
+    for (int32_t level = 0; level < kMapLevels; ++level)
+        for (int32_t y = 0; y < s.rows; ++y)
+            for (int32_t x = 0; x < s.columns; ++x) {
+                Tile* t = gGame.tiles[static_cast<size_t>(level)][static_cast<size_t>(y)][static_cast<size_t>(x)];
                 if (!t) continue;
-                t->pathCost = 0;
-                t->flags &= static_cast<uint8_t>(~kTileStairs);
-                t->visibility &= static_cast<uint8_t>(~kQueued);
+                const size_t i = CellIndex(x, y, level);
+                const uint8_t m = s.marks[i];
+                t->pathCost = s.costs[i];
+                if (s.costs[i]) t->arrivalDirection = m & kMarkArrival;
+                if (m & kMarkStairs) t->flags |= kTileStairs;
+                else t->flags &= static_cast<uint8_t>(~kTileStairs);
+                if (m & kMarkQueued) t->visibility |= kQueued;
+                else t->visibility &= static_cast<uint8_t>(~kQueued);
             }
 }
 
 // A full list takes no more tiles: the search then finds what it can from
 // the tiles it holds.
-void Push(Tile* t) {
+void Push(size_t i) {
     PathSearch& s = gPathSearch;
-    if (t->visibility & kQueued) return;
+    if (s.marks[i] & kMarkQueued) return;
     int32_t& n = s.listCounts[static_cast<size_t>(s.filling)];
     if (n >= kOpenListCapacity) return;
-    s.lists[static_cast<size_t>(s.filling)][static_cast<size_t>(n++)] = t;
-    t->visibility |= kQueued;
+    s.lists[static_cast<size_t>(s.filling)][static_cast<size_t>(n++)] = static_cast<uint16_t>(i);
+    s.marks[i] |= kMarkQueued;
     if (n > s.fullestList) s.fullestList = n;
 }
 
-inline size_t CellIndex(int32_t x, int32_t y, int32_t level) {
-    return static_cast<size_t>((level * kMapMaxTiles + y) * kMapMaxTiles + x);
-}
-
-void SetCost(Tile* n, size_t index, int32_t cost) {
-    n->pathCost = cost;
-    gPathSearch.costs[index] = static_cast<uint16_t>(std::min<int32_t>(cost, UINT16_MAX));
-}
-
-void Expand(Tile* t, bool large) {
+void Expand(size_t i, bool large) {
     PathSearch& s = gPathSearch;
-    if (!t->pathCost) return;
-    const Cell here = CellAt(t->x, t->y, t->level);
+    const int32_t base = s.costs[i];
+    if (!base) return;
+    const Cell here = s.cells[i];
     if (!HasFloor(here) && !s.canFly) return;
+    const int32_t x = static_cast<int32_t>(i % kMapMaxTiles);
+    const int32_t y = static_cast<int32_t>(i / kMapMaxTiles % kMapMaxTiles);
+    const int32_t z = static_cast<int32_t>(i / kLevelCells);
     s.expansions++;
-    s.current = t;
-    s.currentX = t->x;
-    s.currentY = t->y;
-    s.currentLevel = t->level;
-    s.above = t->level < kMapLevels - 1 ? At(t->x, t->y, t->level + 1) : nullptr;
-    const int32_t x = t->x;
-    const int32_t y = t->y;
-    const int32_t z = t->level;
-    const int32_t base = t->pathCost;
-    const int32_t arrival = t->arrivalDirection;
+    s.currentX = x;
+    s.currentY = y;
+    s.currentLevel = z;
+    const int32_t arrival = s.marks[i] & kMarkArrival;
     const bool mayStepDown = HasFloor(here) && !s.canFly && z > 0;
     const bool mayClimb = Has(here, kCellStair);
     for (int32_t d = 0; d < kDirectionCount; ++d) {
@@ -390,11 +406,10 @@ void Expand(Tile* t, bool large) {
         const size_t at = CellIndex(tx, ty, tl);
         const Cell same = s.cells[at];
         if (!Has(same, kCellExists)) continue;
-        auto improves = [cost, &s](size_t i) {
-            const int32_t known = s.costs[i];
-            return Has(s.cells[i], kCellExists) && (known == 0 || cost < known);
+        auto improves = [cost, &s](size_t j) {
+            const int32_t known = s.costs[j];
+            return Has(s.cells[j], kCellExists) && (known == 0 || cost < known);
         };
-        constexpr size_t kLevelCells = kMapMaxTiles * kMapMaxTiles;
         bool mayImprove = improves(at);
         if (!mayImprove && d < kUp) {
             // The stairs rule leaves the level only off an edge or from a
@@ -404,14 +419,11 @@ void Expand(Tile* t, bool large) {
         }
         if (!mayImprove) continue;
         if (!StepTest(d, large)) continue;
-        const size_t index = CellIndex(s.stepX, s.stepY, s.stepLevel);
-        if (s.costs[index] != 0 && cost >= s.costs[index]) continue;
-        Tile* n = At(s.stepX, s.stepY, s.stepLevel);
-        if (!n) continue;
-        SetCost(n, index, cost);
-        if (s.stepViaStairs) n->flags |= kTileStairs;
-        else n->flags &= static_cast<uint8_t>(~kTileStairs);
-        n->arrivalDirection = static_cast<uint8_t>(d);
+        const size_t n = CellIndex(s.stepX, s.stepY, s.stepLevel);
+        if (!Has(s.cells[n], kCellExists)) continue;
+        if (s.costs[n] != 0 && cost >= s.costs[n]) continue;
+        s.costs[n] = static_cast<uint16_t>(std::min<int32_t>(cost, UINT16_MAX));
+        s.marks[n] = static_cast<uint8_t>((s.marks[n] & kMarkQueued) | d | (s.stepViaStairs ? kMarkStairs : 0));
         if (cost < kPushCostLimit) Push(n);
     }
 }
@@ -428,33 +440,37 @@ bool GameObject::FindPath(int32_t x, int32_t y, int32_t level, int32_t startFaci
     s.canFly = canFly;
     PrepareGrid();
     Tile* target = TileAt(x, y, level);
-    if (!target || target->TestPart(kTestImpassable)) return false;
     Unit* walker = selectedUnit;
-    if (!walker || !walker->tile) return false;
-    Tile* start = walker->tile;
+    if (!target || target->TestPart(kTestImpassable) || !walker || !walker->tile) {
+        WriteBack();
+        return false;
+    }
+    const Tile* start = walker->tile;
     const bool large = walker->IsLarge();
     s.startX = start->x;
     s.startY = start->y;
     s.startLevel = start->level;
+    const size_t startIndex = CellIndex(start->x, start->y, start->level);
+    const size_t targetIndex = CellIndex(x, y, level);
     // A stored up or down would turn the first step's cost; take north then.
-    start->arrivalDirection = static_cast<uint8_t>(startFacing >= 0 && startFacing < kFacingCount ? startFacing : 0);
-    start->pathCost = 1;
-    gPathSearch.costs[static_cast<size_t>((start->level * kMapMaxTiles + start->y) * kMapMaxTiles + start->x)] = 1;
-    Push(start);
+    s.costs[startIndex] = 1;
+    s.marks[startIndex] = static_cast<uint8_t>(startFacing >= 0 && startFacing < kFacingCount ? startFacing : 0);
+    Push(startIndex);
     for (;;) {
         const int32_t taken = s.filling;
         s.filling = 1 - taken;
         s.listCounts[static_cast<size_t>(s.filling)] = 0;
         const int32_t n = s.listCounts[static_cast<size_t>(taken)];
-        for (int32_t i = 0; i < n; ++i) {
-            Tile* t = s.lists[static_cast<size_t>(taken)][static_cast<size_t>(i)];
+        for (int32_t k = 0; k < n; ++k) {
+            const size_t i = s.lists[static_cast<size_t>(taken)][static_cast<size_t>(k)];
             // Taken off its list, so an improved cost can queue it again.
-            t->visibility &= static_cast<uint8_t>(~kQueued);
-            Expand(t, large);
+            s.marks[i] &= static_cast<uint8_t>(~kMarkQueued);
+            Expand(i, large);
         }
         s.listCounts[static_cast<size_t>(taken)] = 0;
-        if (s.listCounts[static_cast<size_t>(s.filling)] == 0 || target->pathCost != 0) break;
+        if (s.listCounts[static_cast<size_t>(s.filling)] == 0 || s.costs[targetIndex] != 0) break;
     }
+    WriteBack();
     return target->pathCost != 0;
 }
 

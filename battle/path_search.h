@@ -74,16 +74,15 @@ struct PathSearch {
     int32_t startX = 0;
     int32_t startY = 0;
     int32_t startLevel = 0;
-    Tile* current = nullptr;
-    int32_t currentX = 0;
+    int32_t currentX = 0;                   // the tile being expanded
     int32_t currentY = 0;
     int32_t currentLevel = 0;
-    Tile* above = nullptr;                  // the tile over the one expanded
     int32_t stepX = 0;                      // where the step under test ends
     int32_t stepY = 0;
     int32_t stepLevel = 0;
     bool stepViaStairs = false;
-    std::array<std::array<Tile*, kOpenListCapacity>, 2> lists{};
+    // The open lists hold tiles by their index in the cells below.
+    std::array<std::array<uint16_t, kOpenListCapacity>, 2> lists{};
     std::array<int32_t, 2> listCounts{};
     int32_t filling = 0;                    // the list being filled
     bool canFly = false;
@@ -91,8 +90,11 @@ struct PathSearch {
     int32_t rows = 0;
     // What the step tests ask of each tile, by (level x 60 + y) x 60 + x.
     std::array<uint16_t, kMapLevels * kMapMaxTiles * kMapMaxTiles> cells{};
-    // The tiles' path costs as the search keeps them, same order.
+    // The tiles' path costs as the search keeps them, and its marks: the
+    // arrival direction (bits 0..3), reached over stairs (bit 4), queued in
+    // a list (bit 5). Written to the tiles when the search ends.
     std::array<uint16_t, kMapLevels * kMapMaxTiles * kMapMaxTiles> costs{};
+    std::array<uint8_t, kMapLevels * kMapMaxTiles * kMapMaxTiles> marks{};
     // What the last search did, for measuring.
     int32_t expansions = 0;
     int32_t stepTests = 0;
