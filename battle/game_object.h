@@ -331,6 +331,9 @@ struct GameObject {
     void CheckMinesAround(Tile* tile);
     // Whether the battle is over, and if so its settling.
     void EndBattle(int32_t aborted);
+    // The action menu of the action item for the selected unit: each row's
+    // time-unit cost and accuracy (0 = not offered).
+    void BuildActionMenu();
 
     // Walking orders. The search fills every tile's cost from the selected
     // unit; true when the target got one.
