@@ -283,6 +283,7 @@ TEST_F(AlienTurnTest, EveryAlienTurnEndsBelowTheCap) {
     for (uint32_t seed = 1; seed <= 4; ++seed)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.what) + " seed " + std::to_string(seed));
+            delete gRouteTable;
             textmap::Fixture::TearDown();
             textmap::Fixture::SetUp();
             gRouteTable = new RouteTable();
@@ -297,8 +298,6 @@ TEST_F(AlienTurnTest, EveryAlienTurnEndsBelowTheCap) {
             }
             for (uint8_t i = 0; i < gGame.battleItemCount; ++i) delete gGame.battleItems[i];
             gGame.battleItemCount = 0;
-            delete gRouteTable;
-            gRouteTable = nullptr;
         }
 }
 
