@@ -9,8 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_setup_tables.h"
+#include "battle/item_type.h"
 #include "tools/datakit/archive_file.h"
 #include "tools/datakit/archive_writer.h"
+#include "tools/datakit/demo_items.h"
 #include "tools/datakit/demo_texts.h"
 #include "tools/datakit/fuzz_seeds.h"
 #include "tools/datakit/pack_writer.h"
@@ -227,3 +230,16 @@ TEST(DemoTexts, FitTheirRecordsAndNameSlots) {
 }
 
 }  // namespace
+
+// The aliens price every shot by its snap cost; a weapon with none would
+// shoot for nothing, so each one handed out has a cost or fires guided.
+TEST(DemoItems, EveryAlienWeaponCostsTimeToFire) {
+    const std::vector<datakit::ItemTypeRecord> items = datakit::DemoItems();
+    for (int slot = kFirstAlienGunSlot; slot < kAlienWeaponSlots; ++slot) {
+        const uint16_t type = gAlienWeaponSlots[static_cast<size_t>(slot)].itemType;
+        SCOPED_TRACE(type);
+        ASSERT_LT(type, items.size());
+        const datakit::ItemTypeRecord& r = items[type];
+        EXPECT_TRUE(r.timeCost[kFireSnap] != 0 || IsGuidedLauncher(r.itemNumber));
+    }
+}
