@@ -12,6 +12,7 @@
 #include "battle/path_search.h"
 #include "battle/route_table.h"
 #include "battle/turn_controller.h"
+#include "battleui/frame_renderer.h"
 #include "battleui/hud.h"
 #include "platform/random.h"
 #include "tests/battle/text_map.h"
@@ -103,6 +104,7 @@ protected:
         for (int n = 0; n <= limit; ++n) {
             if (!gTurnController->alienTurn) return n;
             gGame.Tick();
+            gFrameRenderer.StepTurnFade();   // the frame timer moves the overlay's fade
         }
         return -1;
     }
