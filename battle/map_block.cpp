@@ -50,13 +50,16 @@ int32_t MapBlock::Levels() const {
 }
 
 uint8_t MapBlock::PartAt(int32_t x, int32_t y, int32_t level, int32_t slot) const {
-    const int32_t rows = Rows();
-    const int32_t columns = Columns();
-    if (x < 0 || y < 0 || level < 0 || slot < 0 || slot > 3 || x >= columns || y >= rows || level >= Levels())
+    // The header and the part byte through one reader: a header cut short
+    // reads as zeros, so such a block holds no tiles.
+    ByteReader r(data.data(), static_cast<size_t>(size));
+    const int32_t rows = r.U8();
+    const int32_t columns = r.U8();
+    const int32_t levels = r.U8();
+    if (x < 0 || y < 0 || level < 0 || slot < 0 || slot > 3 || x >= columns || y >= rows || level >= levels)
         return 0;
     const size_t offset =
         kMa1HeaderBytes + 4 * ((static_cast<size_t>(level) * rows + static_cast<size_t>(y)) * columns + x) + slot;
-    ByteReader r(data.data(), static_cast<size_t>(size));
     r.Seek(offset);
     return r.U8();
 }

@@ -18,7 +18,7 @@ void MakeTerrainGroupOnce() {
     if (made) return;
     made = true;
     // A small map: a damaged header makes the placement walk all of it.
-    fuzz::MakeMapOnce(2, 2);
+    fuzz::MakeMapOnce(2, 1);
     const std::vector<uint8_t> parts(static_cast<size_t>(kGroupParts) * kTilePartBytes, 0);
     fuzz::FuzzArchive archive({{"terrain.mc1", {parts.data(), parts.size()}}});
     gSpriteBank.Free();
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MapBlock block;
     block.Load("fuzz", kGroupTerrain);
     block.PlaceAt(0, 0);
-    block.PlaceAt(1, 1);
+    block.PlaceAt(1, 0);
     block.IsUsable();
     block.Free();
     return 0;

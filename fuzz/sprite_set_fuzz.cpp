@@ -6,6 +6,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "platform/sprite_bank.h"
+#include "platform/tile_part.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<fuzz::Piece> files = fuzz::Pieces(data, size, 2);
@@ -26,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const TilePart* part = bank.GetTilePart(n);
         fuzz::Require(part != nullptr, "a tile part below the total is missing");
         for (int32_t phase = 0; phase < 8; ++phase) bank.DrawTilePart(120, 160, part, phase, 3);
+        // The battle's rules that follow the part's own bytes to other parts.
+        part->DestroyedForm();
+        part->OpenedHingedForm(true);
+        part->OpenedHingedForm(false);
+        for (int32_t layer = 0; layer < kLoftLayers; ++layer) part->IsVoxelSolid(layer, 7, 7);
     }
     fuzz::Require(bank.GetTilePart(bank.tilePartTotal) == nullptr, "a tile part past the total");
     bank.Free();
