@@ -9,6 +9,8 @@
 #include "battle/battlefield.h"
 #include "battle/game_object.h"
 #include "battle/item_type.h"
+#include "battle/map_block.h"
+#include "battle/tile.h"
 #include "battle/unit.h"
 #include "battleui/inventory.h"
 
@@ -121,16 +123,70 @@ void SetUpDemo() {
     ZavSiteMission(1, 0, 0, kPlane, 0, kTerrainCulta);
 }
 
+// One soldier by the landed plane, by day.
+void SetUpDoor() {
+    AddBase(0);
+    AddCraft(0);
+    RecruitSquad(1, 0);
+    SetCraftStock(kDemoRifle, 0, 1);
+    SetCraftStock(kDemoRifleClip, 0, 1);
+    ZavSiteMission(1, 0, 0, kPlane, 0, kTerrainCulta);
+}
+
+// Parts of the terrain's first tile set, as the demo catalogue numbers them.
+constexpr int32_t kMetalFloor = 10;
+constexpr int32_t kBrickWestWall = 11;
+constexpr int32_t kBrickNorthWall = 12;
+constexpr int32_t kHingedNorthDoor = 22;
+
+TilePart* TerrainPart(int32_t index) { return GroupTilePart(kGroupTerrain, index + 2); }
+
+// The screen point a walking test taps: the tile under it is the target.
+constexpr int32_t kDoorTargetScreenX = 152;
+constexpr int32_t kDoorTargetScreenY = 136;
+
+// A short corridor on the soldier's level: the target under the tap point,
+// a closed hinged door across the corridor below it, and the soldier two
+// tiles south of the target, facing it. The view stays where the
+// deployment centred it.
+void BuildDoorCorridor() {
+    GameObject& g = gGame;
+    Unit* soldier = g.selectedUnit;
+    if (!soldier || !soldier->tile) return;
+    const int32_t level = soldier->tile->level;
+    g.ScreenToTileOffset(kDoorTargetScreenX, kDoorTargetScreenY, true);
+    const int32_t tx = g.ViewOriginX(g.scrollX, g.scrollY) + g.tileOffsetX;
+    const int32_t ty = g.ViewOriginY(g.scrollX, g.scrollY) + g.tileOffsetY;
+    for (int32_t y = ty - 1; y <= ty + 3; ++y)
+        for (int32_t x = tx - 1; x <= tx + 1; ++x)
+            if (!g.TileAt(x, y, level)) return;
+    for (int32_t y = ty; y <= ty + 2; ++y) {
+        Tile* t = g.TileAt(tx, y, level);
+        Tile* east = g.TileAt(tx + 1, y, level);
+        if (t->occupant && t->occupant != soldier) return;
+        t->parts = {TerrainPart(kMetalFloor), TerrainPart(kBrickWestWall), nullptr, nullptr};
+        east->parts[kSlotWestWall] = TerrainPart(kBrickWestWall);
+    }
+    g.TileAt(tx, ty, level)->parts[kSlotNorthWall] = TerrainPart(kBrickNorthWall);
+    g.TileAt(tx, ty + 1, level)->parts[kSlotNorthWall] = TerrainPart(kHingedNorthDoor);
+    g.TileAt(tx, ty + 3, level)->parts[kSlotNorthWall] = TerrainPart(kBrickNorthWall);
+    soldier->PlaceOnTiles(tx, ty + 2, level);
+    soldier->facing = 0;
+    soldier->UpdatePose();
+}
+
 }  // namespace
 
-bool IsNamedBattle(const std::string& name) { return name == "demo"; }
+bool IsNamedBattle(const std::string& name) { return name == "demo" || name == "door"; }
 
 bool StartNamedBattle(const std::string& name) {
     if (!IsNamedBattle(name)) return false;
-    SetUpDemo();
+    if (name == "door") SetUpDoor();
+    else SetUpDemo();
     StartBattle(0);
     // Straight past the equipment screen: its close deploys the squad.
     if (gGame.equipmentPhase) CloseInventory();
+    if (name == "door") BuildDoorCorridor();
     return true;
 }
 

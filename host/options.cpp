@@ -82,7 +82,7 @@ const char* Usage() {
            "  --script FILE       headless: scripted input, one command a line\n"
            "  --capture-dir DIR   headless: folder of the frames the script captures\n"
            "  --battle NAME       headless: start the named battle instead of the start menu\n"
-           "                      (demo)\n"
+           "                      (demo; door: one soldier before a hinged door)\n"
            "  --help              this text\n"
            "\n"
            "Script commands (coordinates are device-screen pixels; K is one of up down left\n"
