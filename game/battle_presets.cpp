@@ -175,12 +175,33 @@ void BuildDoorCorridor() {
     soldier->UpdatePose();
 }
 
+// The demo's squad with more along, so every filter of the equipment
+// screen's ground strip shows something: a pistol and its magazines, an arc
+// sidearm that needs no ammunition, grenades, a scanner and a two-cell
+// medkit.
+void SetUpEquipment() {
+    SetUpDemo();
+    // Strong enough to take a rifle, its clip and a grenade each.
+    for (int i = 0; i < gGame.unitCount; ++i) gGame.allUnits[static_cast<size_t>(i)]->strength = 70;
+    struct Stock {
+        int type, count;
+    };
+    for (Stock s : {Stock{1, 1}, Stock{36, 2}, Stock{2, 1}, Stock{17, 3}, Stock{20, 1}, Stock{21, 1}})
+        SetCraftStock(s.type, 0, s.count);
+}
+
 }  // namespace
 
-bool IsNamedBattle(const std::string& name) { return name == "demo" || name == "door"; }
+bool IsNamedBattle(const std::string& name) { return name == "demo" || name == "door" || name == "equipment"; }
 
 bool StartNamedBattle(const std::string& name) {
     if (!IsNamedBattle(name)) return false;
+    if (name == "equipment") {
+        // The battle opens on the equipment screen, as a mission does.
+        SetUpEquipment();
+        StartBattle(0);
+        return true;
+    }
     if (name == "door") SetUpDoor();
     else SetUpDemo();
     StartBattle(0);

@@ -41,9 +41,9 @@ std::array<uint8_t, 4> RacesOf(uint8_t race);
 
 // Whether a battle of that name exists.
 bool IsNamedBattle(const std::string& name);
-// Sets up the named battle's campaign and mission, starts it and, as the
-// equipment screen's close would, deploys the squad and shows it. False for
-// an unknown name.
+// Sets up the named battle's campaign and mission and starts it; "demo"
+// then deploys the squad and shows it, as the equipment screen's close
+// would, "equipment" stays on that screen. False for an unknown name.
 bool StartNamedBattle(const std::string& name);
 
 }  // namespace battlepreset

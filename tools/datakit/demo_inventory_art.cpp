@@ -55,6 +55,20 @@ Bitmap8 InventoryBackground() {
     Frame(b, 185, 99, 37, 42, Shade(kSky, 10));
     b.Line(190, 104, 216, 135, Shade(kSky, 12));
     b.Line(216, 104, 190, 135, Shade(kSky, 12));
+    // Where the buttons show their released or off faces.
+    struct Box {
+        int x, y, w, h;
+    };
+    for (const Box& k : {Box{7, 224, 26, 16}, Box{35, 224, 26, 16}, Box{7, 244, 74, 17}, Box{190, 281, 46, 17},
+                         Box{190, 299, 46, 17}, Box{190, 262, 46, 18}}) {
+        b.FillRect(k.x, k.y, k.w, k.h, Shade(kCyan, 4));
+        Frame(b, k.x, k.y, k.w, k.h, Shade(kCyan, 8));
+    }
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column) {
+            b.FillRect(86 + 48 * column, 224 + 17 * row, 46, 16, Shade(kLime, 2));
+            Frame(b, 86 + 48 * column, 224 + 17 * row, 46, 16, Shade(kLime, 6));
+        }
     return b;
 }
 
@@ -76,24 +90,31 @@ Bitmap8 PaperDoll(int armour, bool female, int look) {
     return b;
 }
 
-// An item's picture, one cell 19 x 17: a shape by category in a colour that
-// differs from item to item.
+// An item's picture in its cells (19 x 17 each): a shape by category in a
+// colour that differs from item to item, kept small in the middle of the
+// cells so that every item's frame fits one sprite set.
 Bitmap8 ItemPicture(const ItemTypeRecord& r) {
-    const int w = 19 * (r.width ? r.width : 1);
-    const int h = 17 * (r.height ? r.height : 1);
-    Bitmap8 b(w, h, 0);
+    const int cw = r.width ? r.width : 1;
+    const int ch = r.height ? r.height : 1;
+    Bitmap8 b(19 * cw, 17 * ch, 0);
+    const int w = 10 * cw + 4;
+    const int h = 9 * ch + 4;
+    const int x = (19 * cw - w) / 2;
+    const int y = (17 * ch - h) / 2;
     const uint8_t colour = Shade(r.itemNumber % 15, 9 + r.itemNumber % 6);
     const uint8_t edge = Shade(r.itemNumber % 15, 4);
     switch (r.category) {
-        case 3: b.FillCircle(w / 2, h / 2, std::min(w, h) / 2 - 2, colour); break;                 // grenades
-        case 4: b.FillRect(w / 4, 2, w / 2, h - 4, colour); break;                                  // clips
-        case 5: b.FillRect(2, 2, w - 4, h - 4, colour); b.FillCircle(w / 2, h / 2, 3, edge); break; // devices
-        default:
-            b.FillRect(2, h / 3, w - 4, h / 3, colour);   // weapons and the rest
-            b.FillRect(w / 2, h / 3, 4, 2 * h / 3 - 2, edge);
+        case 3: b.FillCircle(x + w / 2, y + h / 2, std::min(w, h) / 2, colour); break;   // grenades
+        case 4: b.FillRect(x + w / 4, y, w / 2, h, colour); break;                        // clips
+        case 5:                                                                            // devices
+            b.FillRect(x, y, w, h, colour);
+            b.FillCircle(x + w / 2, y + h / 2, 2, edge);
+            break;
+        default:   // weapons and the rest
+            b.FillRect(x, y + h / 3, w, h / 3, colour);
+            b.FillRect(x + w / 2, y + h / 3, 3, 2 * h / 3, edge);
             break;
     }
-    Frame(b, 0, 0, w, h, edge);
     return b;
 }
 
@@ -159,7 +180,8 @@ void AddDemoInventoryArt(DemoSet& set) {
         if (frames.size() < r.picture) frames.resize(r.picture, EmptyRleFrame());
         frames[r.picture - 1] = r.floorSprite ? EncodeRleFrame(ItemPicture(r)) : EmptyRleFrame();
     }
-    set.main.Add("bigobs.spr", BuildSpr(frames));
+    const Bytes bigobs = BuildSpr(frames);
+    set.main.Add("bigobs.spr", bigobs);
 
     for (const ButtonArt& a : kButtons) {
         set.main.Add(std::string(a.name) + ".pad", BuildPad(Face(a.w, a.h, a.family, a.brightness)));
