@@ -7,6 +7,7 @@
 #include "battle/item_type.h"
 #include "battle/turn_controller.h"
 #include "battleui/frame_renderer.h"
+#include "platform/call_log.h"
 #include "platform/random.h"
 #include "platform/settings.h"
 #include "platform/surface.h"
@@ -114,7 +115,13 @@ void ComputeProjectionConstants() {
 }
 
 // The end of battle comes with its own rules; until then no battle is
-// decided by what happens in it, and an abort is only recorded.
+// decided by what happens in it, an abort is only recorded and the
+// asking is noted.
 void GameObject::EndBattle(int32_t abortedByPlayer) {
+    gCallLog.Add("EndBattle", {abortedByPlayer});
     if (abortedByPlayer) aborted = 1;
+}
+
+bool GameObject::IsBusy() const {
+    return shotInProgress || impactShown || throwInFlight || (gActionQueue && gActionQueue->running);
 }

@@ -151,6 +151,8 @@ struct GameObject {
     std::array<int32_t, kActionRows> actionAccuracy{};
     int32_t minimapX = 0;
     int32_t minimapY = 0;
+    int32_t minimapAnchorX = 0;                  // where a minimap drag began
+    int32_t minimapAnchorY = 0;
 
     // Blast fields: column (20, 20) of the fields and (15, 15) of the
     // scratch are the centre of the explosion.
@@ -301,6 +303,14 @@ struct GameObject {
     // The inventory's ground strip: the items on the selected unit's tile,
     // grouped by type and filtered, sorted by item number.
     void BuildGroundList();
+
+    // A shot, an impact or a thrown item on screen, or the action queue
+    // playing: the routers let almost nothing through then.
+    bool IsBusy() const;
+    void OnViewScrolled();
+    bool IsCursorOnMap() const;
+    // A new own unit announces itself; the cursor moves onto its tile.
+    void SelectUnit(Unit* unit);
 
     // The record of an item type number, or null when the table holds none.
     ItemType* FindItemType(int32_t number) const;

@@ -18,6 +18,7 @@
 #include "battleui/battle_controls.h"
 #include "battleui/frame_renderer.h"
 #include "battleui/screen_state.h"
+#include "platform/call_log.h"
 #include "platform/game_data.h"
 #include "platform/sound.h"
 
@@ -338,3 +339,7 @@ void OnFuseKey(int32_t value) {
 // Both come with the action menu's own code; until then they draw nothing.
 void FrameRenderer::DrawActionMenu() {}
 void FrameRenderer::DrawPrimeTimer() {}
+
+// The guided launch comes with the rest of the guided shot; until then the
+// launch button only notes that it fired.
+void OnLaunchButton() { gCallLog.Add("OnLaunchButton"); }

@@ -1,6 +1,7 @@
 #include "battleui/briefing.h"
 
 #include "battleui/frame_renderer.h"
+#include "platform/call_log.h"
 
 // The briefing and debriefing come with the battle screens; until then
 // there are no lists or picture to make.
@@ -14,3 +15,8 @@ void FreeBriefingPicture() {}
 void FrameRenderer::DrawDebriefing() {}
 void FrameRenderer::DrawDebriefingPage2() {}
 void FrameRenderer::DrawBriefing() {}
+
+// The continue buttons come with the debriefing; until then they only note
+// that they fired.
+void OnDebriefingContinue() { gCallLog.Add("OnDebriefingContinue"); }
+void OnDebriefingPage2Continue() { gCallLog.Add("OnDebriefingPage2Continue"); }

@@ -14,3 +14,7 @@ void FreeBattleListBoxes();
 // Loads the briefing picture ("baseinfo") and fills its list with the texts.
 void PrepareBriefing(const std::array<int32_t, kBriefingTexts>& textIds);
 void FreeBriefingPicture();
+
+// The debriefing's continue buttons: page 1 and page 2.
+void OnDebriefingContinue();
+void OnDebriefingPage2Continue();

@@ -9,6 +9,8 @@
 
 struct Picture;
 
+using ButtonAction = void (*)();
+
 enum ButtonKind : uint8_t {
     kButtonPush = 0,
     kButtonToggle = 1,

@@ -6,6 +6,8 @@
 #include "platform/timers.h"
 
 int32_t gMenuPage = 0;
+std::array<uint8_t, kMenuItems> gMenuHighlight{};
+Button* gStartMenuBackButton = nullptr;
 
 // The menu's pictures, items, sound and music come with the menu itself;
 // the screen state and its timers are set now so that the program runs.

@@ -5,3 +5,6 @@
 
 extern int32_t gTitleScrollCounter;
 extern int32_t gCreditLineCount;
+
+// Ends the title sequence (a tap); the caller then opens the start menu.
+void EndTitleSequence();

@@ -10,6 +10,7 @@ DemoSet BuildDemoSet() {
     AddDemoTexts(set);
     AddDemoItems(set);
     AddDemoArt(set);
+    AddDemoHudArt(set);
     AddDemoSound(set);
     AddDemoUnits(set);
     AddDemoMaps(set);
