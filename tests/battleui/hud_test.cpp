@@ -470,3 +470,50 @@ TEST_F(HudTest, StatusMessagesKeepTheNewestThree) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace battleuitest;
+
+// The green of the status light's segment k, as drawn.
+int LampGreenAt(int k) {
+    const int x = gHudPictures.panel->x + 85 + 6 * k;
+    const int y = gHudPictures.panel->y + 13;
+    uint16_t v;
+    std::memcpy(&v, gBackBuffer->GetPixels() + 2 * (y * gBackBuffer->GetWidth() + x), 2);
+    return (v >> 5) & 63;
+}
+
+TEST_F(HudTest, TheStatusLightPulsesInItsPatternAndPicksTheNextAtTheEnd) {
+    StartDemoBattle();
+    GameObject& g = gGame;
+    // The sweep: the segment at the sweep's place is the brightest.
+    g.hudLampColour = 2;
+    g.hudLampCounter = 5;
+    gFrameRenderer.DrawHud();
+    EXPECT_GT(LampGreenAt(5), LampGreenAt(4));
+    EXPECT_GT(LampGreenAt(4), LampGreenAt(0));
+    EXPECT_GT(LampGreenAt(5), LampGreenAt(11));
+    EXPECT_EQ(LampGreenAt(4), LampGreenAt(6));
+    // The slow pulse: all segments alike, rising, then held.
+    g.hudLampColour = 0;
+    g.hudLampCounter = 4;
+    gFrameRenderer.DrawHud();
+    const int rising = LampGreenAt(0);
+    EXPECT_EQ(LampGreenAt(11), rising);
+    g.hudLampCounter = 60;
+    gFrameRenderer.DrawHud();
+    EXPECT_GT(LampGreenAt(3), rising);
+    // At its end the counter starts again, in a pattern of the three.
+    g.hudLampCounter = 128;
+    gFrameRenderer.DrawHud();
+    EXPECT_EQ(g.hudLampCounter, 0);
+    EXPECT_GE(g.hudLampColour, 0);
+    EXPECT_LE(g.hudLampColour, 2);
+    g.hudLampColour = 2;
+    g.hudLampCounter = 120;
+    gFrameRenderer.DrawHud();
+    EXPECT_EQ(g.hudLampCounter, 0);
+}
+
+}  // namespace
