@@ -103,6 +103,20 @@ TEST_F(ActionQueueTest, TimeUnitsAndEnergyRunOut) {
     }
 }
 
+TEST_F(ActionQueueTest, AUnitInTheWayStopsTheWalkSilently) {
+    textmap::Build({Field()});
+    Unit* u = Walker(5, 8, 0, kUnitArmour0, kNorth);
+    ASSERT_TRUE(gGame.WalkSelectedUnitTo(5, 5, 0, 1));
+    // Someone steps into the route after the search.
+    Place(5, 6, 0, kUnitArmour1);
+    gGame.selectedUnit = u;
+    ASSERT_GT(TickUntilStopped(), 0);
+    EXPECT_EQ(u->tile->y, 7);
+    EXPECT_EQ(u->timeUnits, 77);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(gActionQueue->count, 0);
+}
+
 TEST_F(ActionQueueTest, TheReserveKeepsTimeForAShot) {
     textmap::Build({Field()});
     Unit* u = Walker(5, 5, 0);

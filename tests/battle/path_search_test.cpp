@@ -163,6 +163,16 @@ TEST_F(PathSearchTest, UnitsInTheWay) {
     }
 }
 
+TEST_F(PathSearchTest, AnOrderToWalkUpToAUnitIgnoresIt) {
+    textmap::Build({Field()});
+    Place(5, 2, 0, kUnitVorlan)->spottedMark = 1;
+    Walker(5, 8, 0);
+    EXPECT_FALSE(gGame.WalkSelectedUnitTo(5, 2, 0, 1));
+    EXPECT_EQ(gActionQueue->count, 0);
+    EXPECT_TRUE(gGame.WalkSelectedUnitTo(5, 2, 0, 0));
+    EXPECT_EQ(gGame.stepCount, 6);
+}
+
 TEST_F(PathSearchTest, StairsUpAndDownAnEdge) {
     // Up the stairs at (2, 5) and (3, 5) onto the landing, along it, and down its east
     // edge to the ground again.
