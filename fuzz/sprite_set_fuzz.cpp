@@ -18,9 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bank.LoadSet("fuzz");
     bank.BuildIndex();
     const int32_t frames = std::min<int32_t>(bank.frameTotal, 48);
+    // Inside, and clipped at every edge of the back buffer.
     for (int32_t n = 0; n < frames; ++n) {
         bank.DrawFrame(10, 20, n, 0);
         bank.DrawFrame(-5, 315, n, 25);
+        bank.DrawFrame(236, -3, n, 1);
     }
     const int32_t parts = std::min<int32_t>(bank.tilePartTotal, 48);
     for (int32_t n = 0; n < parts; ++n) {

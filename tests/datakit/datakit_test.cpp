@@ -132,7 +132,7 @@ TEST_F(DatakitTest, FuzzSeedsCoverEveryTarget) {
         ASSERT_TRUE(std::filesystem::is_directory(seeds));
         EXPECT_GE(std::distance(std::filesystem::directory_iterator(seeds), std::filesystem::directory_iterator()), 3);
     }
-    EXPECT_GE(targets, 14);
+    EXPECT_GE(targets, 15);
 
     const Bytes joined = datakit::JoinPieces({{1, 2, 3}, {}, {9}});
     EXPECT_EQ(joined, (Bytes{3, 0, 0, 0, 1, 2, 3, 0, 0, 0, 0, 9}));

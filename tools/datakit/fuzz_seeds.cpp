@@ -182,6 +182,21 @@ Seeds SpriteSetSeeds(const DemoSet& set) {
     return s;
 }
 
+Seeds TextSeeds(const DemoSet& set) {
+    const Bytes font = DemoEntry(set, "font.spr");
+    const Bytes widths = DemoEntry(set, "fontsize.dat");
+    const Bytes texts = Cut(DemoEntry(set, "texts.dat"), 2 + 24 * 200);
+    Seeds s;
+    s["demo"] = JoinPieces({font, widths, texts});
+    s["widths-short"] = JoinPieces({font, Cut(widths, 40), texts});
+    Bytes backwards = widths;
+    std::fill(backwards.begin(), backwards.end(), 0xF0);   // negative advances
+    s["widths-negative"] = JoinPieces({font, backwards, texts});
+    s["glyphs-few"] = JoinPieces({With(font, 0, {40, 0}), widths, texts});
+    s["texts-high-codes"] = JoinPieces({font, widths, With(texts, 2, {0xFF, 0xC8, 0x80, 0x7F})});
+    return s;
+}
+
 Seeds MapBlockSeeds(const DemoSet& set) {
     Seeds s;
     AddCutForms(s, "jungle0", DemoEntry(set, "jungle0.ma1"));
@@ -310,6 +325,7 @@ bool WriteFuzzSeeds(const std::string& dir) {
         {"route_file", RouteSeeds(set)},     {"loft_data", LoftSeeds(set)},
         {"light_map", LightMapSeeds(set)},   {"show_ship", ShowShipSeeds(set)},
         {"sound_set", SoundSeeds(set)},      {"script", ScriptSeeds()},
+        {"text", TextSeeds(set)},
     };
     for (const auto& [target, seeds] : targets) {
         if (!WriteSeeds(base / target, seeds)) return false;
