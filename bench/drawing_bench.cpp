@@ -183,6 +183,7 @@ BENCHMARK(BM_PresentFrame)->DenseRange(0, 3)->ComputeStatistics("min", Fastest);
 // frame of the device's size.
 void BM_CopyToScreen(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
+    gTurnBlock = static_cast<int32_t>(state.range(1));
     BackBuffer back;
     const int w = kScreens[mode].width, h = kScreens[mode].height;
     std::vector<uint16_t> frame(static_cast<size_t>(w * h));
@@ -199,7 +200,14 @@ void BM_CopyToScreen(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(w) * h * 2);
+    gTurnBlock = 16;
 }
-BENCHMARK(BM_CopyToScreen)->DenseRange(0, 3)->ComputeStatistics("min", Fastest);
+// The second argument is the turn of the turned modes: 16 x 16 blocks (8 x 8
+// where the processor lacks the wide registers), 8 x 8, or one pixel at a
+// time.
+BENCHMARK(BM_CopyToScreen)
+    ->ArgsProduct({{0, 1, 2, 3}, {16, 8, 0}})
+    ->ArgNames({"mode", "block"})
+    ->ComputeStatistics("min", Fastest);
 
 }  // namespace

@@ -4,8 +4,19 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+// The 16 x 16 turn, for x86 processors with 256-bit registers, chosen when
+// the program runs.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define KORVANE_TURN16 1
+#include <immintrin.h>
+#endif
+
 ScreenWriterParams gScreenWriterParams;
 ScreenDesc gScreenDesc;
+int32_t gTurnBlock = 16;
 
 namespace {
 
@@ -97,6 +108,168 @@ KORVANE_SCALAR_LOOP void LookUpRow(const uint8_t* __restrict src, uint16_t* __re
         std::memcpy(dst + i + 2, &b, 4);
     }
     for (; i < n; ++i) dst[i] = static_cast<uint16_t>(table[src[i]]);
+}
+
+#if defined(__SSE2__)
+// The 8 x 8 transpose network of 16-bit lanes: after it, lane k of r[j] is
+// what lane j of r[k] was. The 256-bit form does it in each half.
+#define KORVANE_TRANSPOSE8(V, UNPACKLO16, UNPACKHI16, UNPACKLO32, UNPACKHI32, UNPACKLO64, UNPACKHI64, r) \
+    do {                                                                                              \
+        const V a0 = UNPACKLO16(r[0], r[1]), a1 = UNPACKHI16(r[0], r[1]);                             \
+        const V a2 = UNPACKLO16(r[2], r[3]), a3 = UNPACKHI16(r[2], r[3]);                             \
+        const V a4 = UNPACKLO16(r[4], r[5]), a5 = UNPACKHI16(r[4], r[5]);                             \
+        const V a6 = UNPACKLO16(r[6], r[7]), a7 = UNPACKHI16(r[6], r[7]);                             \
+        const V b0 = UNPACKLO32(a0, a2), b1 = UNPACKHI32(a0, a2);                                     \
+        const V b2 = UNPACKLO32(a1, a3), b3 = UNPACKHI32(a1, a3);                                     \
+        const V b4 = UNPACKLO32(a4, a6), b5 = UNPACKHI32(a4, a6);                                     \
+        const V b6 = UNPACKLO32(a5, a7), b7 = UNPACKHI32(a5, a7);                                     \
+        r[0] = UNPACKLO64(b0, b4);                                                                    \
+        r[1] = UNPACKHI64(b0, b4);                                                                    \
+        r[2] = UNPACKLO64(b1, b5);                                                                    \
+        r[3] = UNPACKHI64(b1, b5);                                                                    \
+        r[4] = UNPACKLO64(b2, b6);                                                                    \
+        r[5] = UNPACKHI64(b2, b6);                                                                    \
+        r[6] = UNPACKLO64(b3, b7);                                                                    \
+        r[7] = UNPACKHI64(b3, b7);                                                                    \
+    } while (0)
+
+// The columns of the 8 x 8 block at src (rows `stride` pixels apart):
+// lane k of out[j] is the pixel of column j in row k.
+inline void TurnBlock8(const uint16_t* src, ptrdiff_t stride, __m128i out[8]) {
+    for (int i = 0; i < 8; ++i) out[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i * stride));
+    KORVANE_TRANSPOSE8(__m128i, _mm_unpacklo_epi16, _mm_unpackhi_epi16, _mm_unpacklo_epi32, _mm_unpackhi_epi32,
+                       _mm_unpacklo_epi64, _mm_unpackhi_epi64, out);
+}
+
+inline void StoreTurnedColumn8(uint8_t* at, ptrdiff_t xp, __m128i column, bool doubled) {
+    if (!doubled) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), column);
+        return;
+    }
+    const __m128i lo = _mm_unpacklo_epi16(column, column);
+    const __m128i hi = _mm_unpackhi_epi16(column, column);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + 16), hi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + xp), lo);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(at + xp + 16), hi);
+}
+
+// Whole 8 x 8 blocks of the w x h back buffer; a doubled screen takes each
+// pixel twice along its row and writes each row twice.
+void TurnBlocks8(uint8_t* base, ptrdiff_t xp, int32_t bw, int32_t bh, bool doubled) {
+    const ptrdiff_t stride = P().targetWidth;
+    const uint16_t* pixels = reinterpret_cast<const uint16_t*>(P().targetPixels);
+    const int scale = doubled ? 2 : 1;
+    for (int32_t bx = 0; bx < bw; bx += 8) {
+        const uint16_t* src = pixels + bx;
+        uint8_t* out = base + scale * bx * xp;
+        for (int32_t by = 0; by < bh; by += 8, src += 8 * stride, out += 16 * scale) {
+            __m128i col[8];
+            TurnBlock8(src, stride, col);
+            for (int j = 0; j < 8; ++j) StoreTurnedColumn8(out + scale * j * xp, xp, col[j], doubled);
+        }
+    }
+}
+#endif
+
+#if defined(KORVANE_TURN16)
+
+// The same in 16 x 16 blocks with 256-bit registers, where the processor
+// has them: each half of a register turns its own 8 x 8 block, and the
+// halves are then paired into whole 16-pixel columns.
+__attribute__((target("avx2"))) void TurnBlocks16(uint8_t* base, ptrdiff_t xp, int32_t bw, int32_t bh,
+                                                  bool doubled) {
+    const ptrdiff_t stride = P().targetWidth;
+    const uint16_t* pixels = reinterpret_cast<const uint16_t*>(P().targetPixels);
+    const int scale = doubled ? 2 : 1;
+    for (int32_t bx = 0; bx < bw; bx += 16) {
+        const uint16_t* src = pixels + bx;
+        uint8_t* out = base + scale * bx * xp;
+        for (int32_t by = 0; by < bh; by += 16, src += 16 * stride, out += 32 * scale) {
+            __m256i top[8], bottom[8];
+            for (int i = 0; i < 8; ++i) {
+                top[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i * stride));
+                bottom[i] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + (i + 8) * stride));
+            }
+            KORVANE_TRANSPOSE8(__m256i, _mm256_unpacklo_epi16, _mm256_unpackhi_epi16, _mm256_unpacklo_epi32,
+                               _mm256_unpackhi_epi32, _mm256_unpacklo_epi64, _mm256_unpackhi_epi64, top);
+            KORVANE_TRANSPOSE8(__m256i, _mm256_unpacklo_epi16, _mm256_unpackhi_epi16, _mm256_unpacklo_epi32,
+                               _mm256_unpackhi_epi32, _mm256_unpacklo_epi64, _mm256_unpackhi_epi64, bottom);
+            for (int j = 0; j < 8; ++j) {
+                // Column j: the low halves; column j + 8: the high halves.
+                const __m256i left = _mm256_permute2x128_si256(top[j], bottom[j], 0x20);
+                const __m256i right = _mm256_permute2x128_si256(top[j], bottom[j], 0x31);
+                for (int half = 0; half < 2; ++half) {
+                    const __m256i column = half ? right : left;
+                    uint8_t* at = out + scale * (j + 8 * half) * xp;
+                    if (!doubled) {
+                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), column);
+                        continue;
+                    }
+                    // Each pixel twice: unpack pairs within halves, then put
+                    // the four quarters back in order.
+                    const __m256i lo = _mm256_unpacklo_epi16(column, column);
+                    const __m256i hi = _mm256_unpackhi_epi16(column, column);
+                    const __m256i first = _mm256_permute2x128_si256(lo, hi, 0x20);
+                    const __m256i second = _mm256_permute2x128_si256(lo, hi, 0x31);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), first);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + 32), second);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + xp), first);
+                    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at + xp + 32), second);
+                }
+            }
+        }
+    }
+}
+
+bool HasTurn16() {
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#else
+bool HasTurn16() { return false; }
+#endif
+
+// A turned screen whose pixels follow each other along a back-buffer
+// column: the frame is turned in square blocks, each read as row pieces and
+// written as screen-row pieces, so both sides stay in the cache. Returns
+// how many columns and rows it covered (whole blocks); the caller does the
+// rest one pixel at a time.
+void TurnBlocks(uint8_t* base, ptrdiff_t xp, int32_t w, int32_t h, bool doubled, int32_t* doneW, int32_t* doneH) {
+    *doneW = 0;
+    *doneH = 0;
+    const int32_t block = gTurnBlock == 16 && !HasTurn16() ? 8 : gTurnBlock;
+#if defined(KORVANE_TURN16)
+    if (block == 16) {
+        *doneW = w / 16 * 16;
+        *doneH = h / 16 * 16;
+        TurnBlocks16(base, xp, *doneW, *doneH, doubled);
+        return;
+    }
+#endif
+#if defined(__SSE2__)
+    if (block == 8 || block == 16) {
+        *doneW = w / 8 * 8;
+        *doneH = h / 8 * 8;
+        TurnBlocks8(base, xp, *doneW, *doneH, doubled);
+    }
+#else
+    (void)base;
+    (void)xp;
+    (void)w;
+    (void)h;
+    (void)doubled;
+    (void)block;
+#endif
+}
+
+// The pixels outside [0, doneW) x [0, doneH), one at a time.
+template <typename Store>
+void TurnRest(int32_t w, int32_t h, int32_t doneW, int32_t doneH, Store&& store) {
+    for (int32_t bx = 0; bx < w; ++bx) {
+        const int32_t from = bx < doneW ? doneH : 0;
+        for (int32_t by = from; by < h; ++by) store(bx, by, Row16(by)[bx]);
+    }
 }
 
 }  // namespace
@@ -296,7 +469,14 @@ void CopyToScreen() {
         return;
     }
     // A turned screen: back-buffer rows run down the screen's columns.
-    // Bands of rows make the writes land side by side on each screen row.
+    if (yp == 2) {
+        int32_t doneW = 0, doneH = 0;
+        TurnBlocks(base, xp, w, h, false, &doneW, &doneH);
+        TurnRest(w, h, doneW, doneH, [&](int32_t bx, int32_t by, uint16_t p) { StoreScreen(base + bx * xp + by * yp, p); });
+        return;
+    }
+    // Any other layout: bands of rows make the writes land side by side on
+    // each screen row.
     for (int32_t band = 0; band < h; band += kTurnedBand) {
         const int32_t end = std::min(h, band + kTurnedBand);
         for (int32_t bx = 0; bx < w; ++bx) {
@@ -328,6 +508,18 @@ void CopyToScreenDoubled() {
             }
             std::memmove(out + yp, out, static_cast<size_t>(w) * 4);
         }
+        return;
+    }
+    if (yp == 2) {
+        int32_t doneW = 0, doneH = 0;
+        TurnBlocks(base, xp, w, h, true, &doneW, &doneH);
+        TurnRest(w, h, doneW, doneH, [&](int32_t bx, int32_t by, uint16_t p) {
+            uint8_t* out = base + 2 * bx * xp + 2 * by * yp;
+            StoreScreen(out, p);
+            StoreScreen(out + xp, p);
+            StoreScreen(out + yp, p);
+            StoreScreen(out + xp + yp, p);
+        });
         return;
     }
     for (int32_t band = 0; band < h; band += kTurnedBand) {

@@ -49,6 +49,10 @@ struct ScreenDesc {
 
 extern ScreenWriterParams gScreenWriterParams;
 extern ScreenDesc gScreenDesc;
+// How the copies turn the frame for a turned screen: in blocks of 16 x 16
+// pixels (where the processor has the wide registers, else 8 x 8), of 8 x 8,
+// or (0) one pixel at a time. All three give the same pixels.
+extern int32_t gTurnBlock;
 
 // One run-length sprite frame: the bytes from its start to the end of the
 // set that holds it. Drawing stops at the end code or at the last byte.

@@ -409,3 +409,47 @@ TEST(SurfaceLifecycle, CreateClearsThePixelsWhateverTheMemoryHeldBefore) {
 }
 
 }  // namespace
+
+// The turned copies: whatever block the turn goes by, every screen pixel is
+// the one the plain turn writes, on whole and on ragged sizes, turned alone
+// and turned and doubled.
+TEST(ScreenWriter, TurnedCopiesAgreeWhateverTheBlock) {
+    struct Size {
+        int w, h;
+    };
+    for (const Size size : {Size{240, 320}, Size{37, 53}, Size{16, 16}, Size{7, 9}}) {
+        Canvas c(size.w, size.h);
+        uint32_t seed = 99;
+        for (int i = 0; i < size.w * size.h; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            c.Px()[i] = static_cast<uint16_t>(seed >> 12);
+        }
+        for (bool doubled : {false, true}) {
+            const int k = doubled ? 2 : 1;
+            // The screen is the turned frame: its rows run along the buffer's
+            // columns, from the last column up.
+            const int screenW = k * size.h;
+            const int screenH = k * size.w;
+            const int32_t row = 2 * screenW;
+            auto copy = [&](int32_t block) {
+                std::vector<uint16_t> screen(static_cast<size_t>(screenW * screenH), 0x5555);
+                uint8_t* base = reinterpret_cast<uint8_t*>(screen.data()) + (screenH - 1) * row;
+                gTurnBlock = block;
+                SetBlitTarget(c.s.target);
+                SetScreenTarget(size.w, size.h, kSurface16, -row, 2, base);
+                if (doubled) CopyToScreenDoubled();
+                else CopyToScreen();
+                gTurnBlock = 16;
+                return screen;
+            };
+            const std::vector<uint16_t> plain = copy(0);
+            // The plain turn itself: screen (sx, sy) shows buffer
+            // (last column - sy / k, sx / k).
+            for (int sy = 0; sy < screenH; ++sy)
+                for (int sx = 0; sx < screenW; ++sx)
+                    ASSERT_EQ(plain[static_cast<size_t>(sy * screenW + sx)], c.At(size.w - 1 - sy / k, sx / k))
+                        << size.w << "x" << size.h << " doubled " << doubled << " at " << sx << "," << sy;
+            for (int32_t block : {8, 16}) EXPECT_EQ(copy(block), plain) << size.w << "x" << size.h << " block " << block;
+        }
+    }
+}
