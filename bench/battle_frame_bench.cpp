@@ -1,0 +1,146 @@
+// One battle frame of the demo battle (60 x 60 tiles on 4 levels, every
+// tile known, lit and seen, the view on level 4 centred mid-map) in the map
+// view and under the battle menu, at each of the four screens; and the
+// presentation alone. The battle tick is 10 ms; each figure is reported as
+// its share of it, with the cells and sprites a frame draws.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "battle/battle_setup.h"
+#include "battle/game_object.h"
+#include "battle/tile.h"
+#include "battle/unit.h"
+#include "battleui/frame_renderer.h"
+#include "battleui/screen_state.h"
+#include "game/battle_presets.h"
+#include "game/startup.h"
+#include "host/host.h"
+#include "platform/game_data.h"
+#include "platform/random.h"
+#include "platform/surface.h"
+#include "platform/tile_part.h"
+#include "tests/support/headless_start.h"
+
+namespace {
+
+constexpr double kTickSeconds = 0.010;
+
+struct Screen {
+    int width, height;
+};
+constexpr Screen kScreens[4] = {{240, 320}, {320, 240}, {480, 640}, {640, 480}};
+
+void Report(benchmark::State& state) {
+    // Seconds per iteration over the tick, in percent.
+    state.counters["tick_share_pct"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kTickSeconds / 100.0,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// What one frame of the view draws: the cells it visits and the sprites of
+// their parts, units and blank ground (the view's own walk, counted).
+struct FrameWork {
+    int cells = 0;
+    int sprites = 0;
+};
+
+FrameWork CountWork() {
+    const GameObject& g = gGame;
+    FrameWork w;
+    const int ox = g.ViewOriginX(g.scrollX, g.scrollY);
+    const int oy = g.ViewOriginY(g.scrollX, g.scrollY);
+    for (int level = 0; level < g.viewLevel; ++level)
+        for (int r = 0; r < g.spanY; ++r) {
+            const int y = 8 * (r - 3 * level - 4);
+            if (y + 40 <= 0 || y >= kBackBufferHeight + 128) continue;
+            for (int c = 0; c < g.spanX; ++c) {
+                ++w.cells;
+                const Tile* t = g.TileAt(ox + c + r / 2, oy + r / 2 - c + (r & 1), level);
+                if (!t) {
+                    w.sprites += level == 0 ? 2 : 0;
+                    continue;
+                }
+                for (const TilePart* p : t->parts) w.sprites += p != nullptr;
+                if (t->occupant) w.sprites += 2;
+            }
+        }
+    return w;
+}
+
+// The demo battle on the mode's screen, opened to the whole map.
+bool StartBattleOn(int mode) {
+    host::Options o = testsupport::HeadlessOptions(kScreens[mode].width, kScreens[mode].height);
+    if (!testsupport::StartHeadless(o, testsupport::kGlobals | testsupport::kDisplay) || gDisplayMode != mode)
+        return false;
+    // The same map at every screen.
+    SeedRandom(1234);
+    const std::string dir = KORVANE_DEMO_DIR;
+    const std::string paths[2] = {dir + "/lang.dat", dir + "/main.dat"};
+    for (size_t k = 0; k < 2; ++k) {
+        gArchivePaths[k].fill(0);
+        std::memcpy(gArchivePaths[k].data(), paths[k].c_str(), std::min(paths[k].size(), gArchivePaths[k].size() - 1));
+    }
+    LoadGameData();
+    if (!gBackBuffer || !battlepreset::StartNamedBattle("demo")) return false;
+    GameObject& g = gGame;
+    for (int level = 0; level < kMapLevels; ++level)
+        for (int y = 0; y < g.MapRows(); ++y)
+            for (int x = 0; x < g.MapColumns(); ++x)
+                if (Tile* t = g.TileAt(x, y, level)) {
+                    t->MarkKnown();
+                    t->visibility |= kVisibleNow;
+                    t->light = 0;
+                }
+    g.CentreViewOnTile(g.TileAt(g.MapColumns() / 2, g.MapRows() / 2, kMapLevels - 1));
+    return g.viewLevel == kMapLevels;
+}
+
+void StopBattle() {
+    CloseBattle(1);
+    UnloadGameData();
+    DestroyGlobals();
+    host::DestroyMainWindow();
+    host::Stop();
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    if (!StartBattleOn(mode)) {
+        state.SkipWithError("no demo battle on this screen");
+        StopBattle();
+        return;
+    }
+    gGame.screenState = static_cast<uint16_t>(state.range(1));
+    for (auto _ : state) {
+        gGame.animationPhase = static_cast<uint8_t>((gGame.animationPhase + 1) & 7);
+        gFrameRenderer.RenderFrame();
+    }
+    const FrameWork w = CountWork();
+    state.counters["cells"] = w.cells;
+    state.counters["sprites"] = w.sprites;
+    Report(state);
+    StopBattle();
+}
+BENCHMARK(BM_BattleFrame)
+    ->ArgsProduct({{0, 1, 2, 3}, {kMapView, kBattleMenu}})
+    ->ArgNames({"mode", "state"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The frame's end alone: the back buffer to the device.
+void BM_BattlePresent(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    if (!StartBattleOn(mode)) {
+        state.SkipWithError("no demo battle on this screen");
+        StopBattle();
+        return;
+    }
+    for (auto _ : state) PresentFrame();
+    Report(state);
+    StopBattle();
+}
+BENCHMARK(BM_BattlePresent)->DenseRange(0, 3)->ArgName("mode")->Unit(benchmark::kMicrosecond);
+
+}  // namespace
