@@ -264,6 +264,7 @@ void OpenInventory() {
     if (g.playerUnitCount == 0 || !IsSoldierUnit(u)) return;
     ChooseFilter(kFilterAll, kGroundFilterAll);
     g.mapActionMode = 0;
+    g.MoveCursorTo(g.cursorX, g.cursorY);   // the marks of mode 0
     g.carriedItem = nullptr;
     g.carrying = 0;
     u->ComputeCarriedWeight();

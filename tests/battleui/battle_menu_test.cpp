@@ -85,6 +85,7 @@ constexpr int kRowAbort = 55;
 constexpr int kRowQuit = 56;
 constexpr int kRowLoad = 52;
 constexpr int kRowSave = 53;
+constexpr int kRowHide = 57;
 
 TEST_F(BattleMenu, OptionsActAtOnceAndKeepTheirCouplings) {
     struct Case {
@@ -219,7 +220,7 @@ TEST_F(BattleMenu, TheAbortCountsTheSquadInsideTheLandingZone) {
     EXPECT_EQ(g.aborted, 1);
 }
 
-TEST_F(BattleMenu, QuitYesClosesTheBattleAndShutsDownNoReturns) {
+TEST_F(BattleMenu, QuitClosesTheBattleAndShutsDownHideHidesNoReturns) {
     OpenMenu();
     Tap(kRowQuit);
     EXPECT_EQ(gScreenState, kConfirmQuit);
@@ -227,6 +228,14 @@ TEST_F(BattleMenu, QuitYesClosesTheBattleAndShutsDownNoReturns) {
     gBattleControls.OnKeyBUp();
     EXPECT_EQ(gScreenState, kMapView);
     EXPECT_FALSE(gGame.messageDialog.open);
+
+    // Hiding the program leaves the battle as it is.
+    static int hidden = 0;
+    gProgramActions.hideMainWindow = [] { hidden++; };
+    OpenMenu();
+    Tap(kRowHide);
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(gScreenState, kBattleMenu);
 
     OpenMenu();
     Tap(kRowQuit);
