@@ -125,19 +125,28 @@ void GameObject::DrawMessageDialog(int32_t width, int32_t textId, int32_t lines,
         typing = 0;
     }
 
-    std::array<char, 2> glyph{};
+    // Characters of one colour go out together: the three nearest the
+    // typing point shade from bright to plain, the rest are plain.
+    std::array<char, kTextSlotSize> run{};
     for (int32_t k = 0; k < lines; ++k) {
         const char* text = TextLine(textId + k);
-        const int32_t length = static_cast<int32_t>(strnlen(text, kTextSlotSize));
+        const int32_t length = static_cast<int32_t>(strnlen(text, kTextSlotSize - 1));
         const int32_t shown = typing ? std::clamp(counter - k - 1, 0, length) : length;
         int32_t cx = x + 7;
-        for (int32_t j = 0; j < shown; ++j) {
-            const int32_t e = std::abs(j + k - counter + 2);
+        int32_t j = 0;
+        while (j < shown) {
+            const int32_t e = std::min(std::abs(j + k - counter + 2), 3);
+            int32_t n = 0;
+            while (j + n < shown && std::min(std::abs(j + n + k - counter + 2), 3) == e) {
+                run[static_cast<size_t>(n)] = text[j + n];
+                ++n;
+            }
+            run[static_cast<size_t>(n)] = '\0';
             if (e < 3) SetTextColours(155 - 25 * e, 255 - 25 * e, 0, 10, 90, 50);
             else SetTextColours(0, 200, 0, 10, 90, 50);
-            glyph[0] = text[j];
-            DrawText(cx, y + 3 + kLineHeight * k, glyph.data());
-            cx += GetTextWidth(glyph.data());
+            DrawText(cx, y + 3 + kLineHeight * k, run.data());
+            cx += GetTextWidth(run.data());
+            j += n;
         }
     }
 }

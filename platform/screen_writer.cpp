@@ -1,6 +1,7 @@
 #include "platform/screen_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 
@@ -419,10 +420,31 @@ void BlendRectRgb565(int32_t x, int32_t y, int32_t red, int32_t alpha) {
     if (!Target16()) return;
     Clip c;
     if (!ClipBlock(x, y, std::max(P().rectWidth, 0), std::max(P().rectHeight, 0), &c)) return;
-    uint16_t colour = Rgb565(red, P().rectGreen, P().rectBlue);
+    const uint16_t colour = Rgb565(red, P().rectGreen, P().rectBlue);
+    if (alpha < 0 || alpha > 255) {
+        // Fields may run into each other: the formula itself, pixel by pixel.
+        for (int32_t row = 0; row < c.height; ++row) {
+            uint16_t* dst = Row16(c.dstY + row) + c.dstX;
+            for (int32_t i = 0; i < c.width; ++i) dst[i] = BlendGlobal(dst[i], colour, alpha);
+        }
+        return;
+    }
+    // One colour over the whole rectangle: each field becomes its own value
+    // times (255 - alpha), over 256, plus the colour's share, which is the
+    // same for every pixel. In 16 bits, so that the loop runs wide.
+    const uint16_t keep = static_cast<uint16_t>(255 - alpha);
+    const uint16_t addRed = static_cast<uint16_t>(((colour >> 11) * alpha) >> 8);
+    const uint16_t addGreen = static_cast<uint16_t>((((colour >> 5) & 63) * alpha) >> 8);
+    const uint16_t addBlue = static_cast<uint16_t>(((colour & 31) * alpha) >> 8);
     for (int32_t row = 0; row < c.height; ++row) {
-        uint16_t* dst = Row16(c.dstY + row) + c.dstX;
-        for (int32_t i = 0; i < c.width; ++i) dst[i] = BlendGlobal(dst[i], colour, alpha);
+        uint16_t* __restrict dst = Row16(c.dstY + row) + c.dstX;
+        for (int32_t i = 0; i < c.width; ++i) {
+            const uint16_t d = dst[i];
+            const uint16_t r = static_cast<uint16_t>(static_cast<uint16_t>((d >> 11) * keep) >> 8) + addRed;
+            const uint16_t g = static_cast<uint16_t>(static_cast<uint16_t>(((d >> 5) & 63) * keep) >> 8) + addGreen;
+            const uint16_t b = static_cast<uint16_t>(static_cast<uint16_t>((d & 31) * keep) >> 8) + addBlue;
+            dst[i] = static_cast<uint16_t>(r << 11 | g << 5 | b);
+        }
     }
 }
 

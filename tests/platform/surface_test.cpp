@@ -190,6 +190,22 @@ TEST(ScreenWriter, BlendArithmetic) {
     }
 }
 
+TEST(ScreenWriter, ARectangleBlendsEveryPixelValueAsTheFormulaDoes) {
+    // Every 16-bit value under the rectangle, in a 256 x 256 canvas.
+    for (int alpha : {0, 1, 40, 128, 200, 255, -10, 300}) {
+        for (uint16_t src : {uint16_t{0xFFFF}, uint16_t{0x9FE0}, uint16_t{0x0000}, uint16_t{0x39A7}}) {
+            SCOPED_TRACE(testing::Message() << alpha << " " << src);
+            Canvas c(256, 256);
+            for (int v = 0; v < 65536; ++v) c.Px()[v] = static_cast<uint16_t>(v);
+            const int red = (src >> 11) << 3, green = ((src >> 5) & 63) << 2, blue = (src & 31) << 3;
+            c.s.BlendRectRgb(0, 0, 256, 256, red, green, blue, alpha);
+            int wrong = 0;
+            for (int v = 0; v < 65536; ++v) wrong += c.Px()[v] != BlendGlobal(static_cast<uint16_t>(v), src, alpha);
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+}
+
 TEST(ScreenWriter, Rgb565OfEightBitComponents) {
     EXPECT_EQ(Rgb565(255, 255, 255), 0xFFFF);
     EXPECT_EQ(Rgb565(8, 4, 8), 0x0821);
