@@ -463,9 +463,13 @@ void GameObject::SpreadBlast(int32_t offsetX, int32_t offsetY, int32_t centreX, 
         const auto& scratchRow = blastScratch[static_cast<size_t>(sy)];
         for (int32_t sx = sx0; sx < sx1; ++sx) {
             const auto& from = scratchRow[static_cast<size_t>(sx)];
+            // The rays give the floor and the content slot the same power,
+            // and most cells have no wall crossed.
+            if ((from[0] | from[1] | from[2] | from[3]) == 0) continue;
             auto& to = fieldRow[static_cast<size_t>(sx + shiftX)];
             for (size_t slot = 0; slot < 4; ++slot)
-                to[slot].power = static_cast<uint16_t>(std::min<int32_t>(to[slot].power + from[slot], kBlastPowerCap));
+                if (from[slot])
+                    to[slot].power = static_cast<uint16_t>(std::min<int32_t>(to[slot].power + from[slot], kBlastPowerCap));
         }
     }
 }
@@ -651,7 +655,10 @@ void TurnController::CountDownFuses(Tile& tile) {
             continue;
         }
         if (number == kItemProximityGrenade && !g.MineSensesUnit(tile)) return;
+        // One the player sees is shown: the view goes there and, while its
+        // flash lasts, the queue waits.
         const bool seen = tile.IsVisibleNow();
+        if (seen) g.CentreViewOnTile(&tile);
         g.SetOffGrenade(tile, item);
         if (seen && gFlashStarted) g.explosionInProgress = 1;
         if (number != kItemSmokeGrenade) return;

@@ -282,6 +282,25 @@ TEST_F(Explosions, FusesGoOffWhenTheyRunOut) {
     EXPECT_TRUE(OnTile(idle, T(5, 5)));
 }
 
+// A fuse blast the player sees centres the view and holds the queue while
+// its flash lasts; a direct-class one starts no flash and holds nothing.
+TEST_F(Explosions, ASeenFuseBlastIsShownWhileItsFlashLasts) {
+    struct Case { uint8_t damageClass; bool seen; bool held; };
+    for (const Case& c : {Case{kDamageHighExplosive, true, true}, Case{kDamageDirect, true, false},
+                          Case{kDamageHighExplosive, false, false}}) {
+        SCOPED_TRACE(testing::Message() << int(c.damageClass) << " seen " << c.seen);
+        gGame.explosionInProgress = 0;
+        gGame.viewLevel = 3;
+        gActionQueue->explosionAnimation = 0;
+        Type(kFragItem).damageClass = c.damageClass;
+        T(5, 5, 1)->visibility = c.seen ? kVisibleNow : 0;
+        AddPrimed(kFragItem, 1, 5, 5, 1);
+        gTurnController->CountDownFuses(*T(5, 5, 1));
+        EXPECT_EQ(gGame.explosionInProgress, c.held ? 1 : 0);
+        EXPECT_EQ(gGame.viewLevel, c.seen ? 2 : 3);
+    }
+}
+
 TEST_F(Explosions, FlareLightsItsTileForSevenTurns) {
     BattleItem* flare = AddPrimed(kFlareItem, 1, 5, 5);
     BattleItem* frag = AddPrimed(kFragItem, 3, 5, 5);
