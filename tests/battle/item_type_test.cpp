@@ -195,8 +195,18 @@ TEST_F(ItemTable, DemoTableLoadsWithCoherentItems) {
     // Clips and ammunition weigh something; bodies lie first on a tile.
     for (int n = 36; n <= 51; ++n) EXPECT_GT(T(n).weight, 0) << n;
     for (int n = 59; n <= 76; ++n) EXPECT_EQ(T(n).twoHanded, 1) << n;
-    // Wrecks stay off the ground list; nothing else a soldier meets does.
-    for (int n = 0; n < 149; ++n) EXPECT_EQ(T(n).itemKind == kItemKindHidden, n == 75 || n == 76) << n;
+    // Wrecks and the quarters of large bodies stay off the ground list;
+    // nothing else a soldier meets does. The quarters and the orbix's hull
+    // lie on the floor with their own sprites.
+    for (int n = 0; n < 149; ++n)
+        EXPECT_EQ(T(n).itemKind == kItemKindHidden, n == 75 || n == 76 || (n >= 125 && n <= 139)) << n;
+    for (int n = 125; n <= 139; ++n) EXPECT_NE(T(n).floorSprite, 0) << n;
+    EXPECT_NE(T(99).floorSprite, 0);
+    // The crash debris blasts; smoke spreads like fire but as its own item.
+    EXPECT_EQ(T(kTypeCellFiller).damageClass, kDamageHighExplosive);
+    EXPECT_GT(T(kTypeCellFiller).power, 0);
+    EXPECT_EQ(T(kItemSmokeGrenade).damageClass, kDamageIncendiary);
+    EXPECT_EQ(T(kItemStunBomb).damageClass, kDamageHighExplosive);
     EXPECT_GT(T(kTypeMeleeAttack).power, 0);
 }
 

@@ -242,9 +242,21 @@ void AddBodiesAndCaptives(std::vector<ItemTypeRecord>& v) {
                            Named{72, "Fallen soldier, flight suit"}, Named{73, "Civilian, man"},
                            Named{74, "Civilian, woman"}, Named{75, "Crawler wreck"}, Named{76, "Skimmer wreck"}})
         Body(v, b.n, b.name);
-    // Wrecks cannot be picked up: they are kept off the ground list.
-    v[75].itemKind = 2;
-    v[76].itemKind = 2;
+    // The other three quarters of a large unit's body, north-east,
+    // south-west and south-east of the one above.
+    for (const Named& q : {Named{125, "Crawler wreck, bow"}, Named{126, "Crawler wreck, flank"},
+                           Named{127, "Crawler wreck, stern"}, Named{128, "Skimmer wreck, bow"},
+                           Named{129, "Skimmer wreck, flank"}, Named{130, "Skimmer wreck, stern"},
+                           Named{131, "Fang beast remains, haunch"}, Named{132, "Fang beast remains, flank"},
+                           Named{133, "Fang beast remains, tail"}, Named{134, "Orbix hull, rim"},
+                           Named{135, "Orbix hull, keel"}, Named{136, "Orbix hull, vane"},
+                           Named{137, "Strider wreck, leg"}, Named{138, "Strider wreck, flank"},
+                           Named{139, "Strider wreck, tail"}})
+        Body(v, q.n, q.name);
+    // Wrecks and quarters cannot be picked up: they are kept off the ground
+    // list.
+    for (int n : {75, 76}) v[static_cast<size_t>(n)].itemKind = 2;
+    for (int n = 125; n <= 139; ++n) v[static_cast<size_t>(n)].itemKind = 2;
 
     for (const Named& c : {Named{77, "Vorlan drone"}, Named{78, "Vorlan technician"}, Named{79, "Vorlan pilot"},
                            Named{80, "Vorlan tender"}, Named{81, "Vorlan overlord"}, Named{82, "Ophrin drone"},
@@ -259,6 +271,9 @@ void AddBodiesAndCaptives(std::vector<ItemTypeRecord>& v) {
                            Named{145, "Brakk chieftain"}, Named{146, "Hovrel chieftain"},
                            Named{147, "Lumarch chieftain"}, Named{148, "Vorlan chieftain"}})
         Stored(v, c.n, c.name, 0, 0);
+    // A downed orbix leaves its hull on the ground: the captive's record is
+    // also the body's north-west quarter.
+    v[99].floorSprite = 99;
 }
 
 void AddStores(std::vector<ItemTypeRecord>& v) {
@@ -286,7 +301,9 @@ void AddStores(std::vector<ItemTypeRecord>& v) {
                                "Nerve relay", "Cold forge", "Field shaper", "Star chart", "Lens array",
                                "Pulse capacitor", "Vapour still", "Echo chamber", "Drift anchor",
                                "Spore vault", "Mind lattice"};
-    for (int n = 125; n <= 140; ++n) Stored(v, n, artefacts[n - 125], 30000, 1);
+    // 125..139 are the quarters of the large units' bodies; the artefacts
+    // come after the last type the rules name.
+    for (int n = 149; n <= 164; ++n) Stored(v, n, artefacts[n - 149], 30000, 1);
     ItemTypeRecord& claws = Base(v, 141, "Claws");
     claws.power = 40;
     claws.roundsPerClip = 255;

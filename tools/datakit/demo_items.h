@@ -12,7 +12,7 @@
 
 namespace datakit {
 
-constexpr int kDemoItemTypeCount = 149;
+constexpr int kDemoItemTypeCount = 165;   // 149..164 the artefacts
 
 // Item types 0..148; the index is the type number and the item number.
 std::vector<ItemTypeRecord> DemoItems();

@@ -639,9 +639,13 @@ DemoMapBlock BaseRoom(int n) {
             break;
         case 3:
         case 12:
+            // A fuel store: drums along the east wall, where a blast
+            // takes the wall with them.
             put(1, 1, kPartCrateStack);
             put(2, 1, kPartCrateStack);
             put(6, 6, kPartFuelDrum);
+            put(8, 2, kPartFuelDrum);
+            put(8, 3, kPartFuelDrum);
             put(7, 1, kPartTable);
             break;
         case 7: {
