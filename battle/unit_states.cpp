@@ -567,8 +567,10 @@ void Unit::Panic() {
     };
 
     if (r == 0 && weapon) {
+        g.selectedUnit = this;
         g.actionItem = weapon;
         g.actionMode = kModeSnap;
+        g.BuildActionMenu();
         const int32_t cost = g.actionTuCost[kModeSnap];
         const int32_t accuracy = g.actionAccuracy[kModeSnap];
         const int32_t shots =

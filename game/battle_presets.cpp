@@ -13,6 +13,7 @@
 #include "battle/tile.h"
 #include "battle/unit.h"
 #include "battleui/inventory.h"
+#include "platform/random.h"
 
 namespace battlepreset {
 
@@ -190,9 +191,25 @@ void SetUpEquipment() {
         SetCraftStock(s.type, 0, s.count);
 }
 
+// A class-2 ZAV shot down in the forest, damaged past half, with the
+// plane's squad within sight of its crash trail. The draw that lays the
+// map is fixed so that the trail runs past the squad.
+constexpr uint32_t kCrashDraw = 26;
+void SetUpCrash(uint8_t damage) {
+    AddBase(0);
+    AddCraft(0);
+    RecruitSquad(4, 0);
+    SetCraftStock(kDemoRifle, 0, 4);
+    SetCraftStock(kDemoRifleClip, 0, 8);
+    ZavSiteMission(2, 0, damage, kPlane, 0, kTerrainForest);
+    SeedRandom(kCrashDraw);
+}
+
 }  // namespace
 
-bool IsNamedBattle(const std::string& name) { return name == "demo" || name == "door" || name == "equipment"; }
+bool IsNamedBattle(const std::string& name) {
+    return name == "demo" || name == "door" || name == "equipment" || name == "crash" || name == "landing";
+}
 
 bool StartNamedBattle(const std::string& name) {
     if (!IsNamedBattle(name)) return false;
@@ -203,6 +220,9 @@ bool StartNamedBattle(const std::string& name) {
         return true;
     }
     if (name == "door") SetUpDoor();
+    // "landing" is the crash site with the ZAV set down whole: no trail.
+    else if (name == "crash") SetUpCrash(70);
+    else if (name == "landing") SetUpCrash(0);
     else SetUpDemo();
     StartBattle(0);
     // Straight past the equipment screen: its close deploys the squad.
