@@ -390,8 +390,10 @@ TilePartRecord AlienMaterial(TilePartRecord p, uint8_t recoveryKind) {
 
 std::vector<ItemTypeRecord> DemoItems() {
     std::vector<ItemTypeRecord> items(kDemoItemTypeCount);
-    for (int n = 0; n < kDemoItemTypeCount; ++n) Base(items, n, "Unused");
-    ItemTypeRecord& filler = Base(items, 0, "-");   // fills the extra cells of a large item
+    // Type 0 fills the extra cells of a large item. (Named in the one pass:
+    // a second assignment of its name trips a false GCC 12 warning.)
+    for (int n = 0; n < kDemoItemTypeCount; ++n) Base(items, n, n == 0 ? "-" : "Unused");
+    ItemTypeRecord& filler = items[0];
     filler.weight = 0;
     filler.storageSize = 0;
     AddHandWeapons(items);
