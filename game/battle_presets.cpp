@@ -146,33 +146,42 @@ TilePart* TerrainPart(int32_t index) { return GroupTilePart(kGroupTerrain, index
 constexpr int32_t kDoorTargetScreenX = 152;
 constexpr int32_t kDoorTargetScreenY = 136;
 
-// A short corridor on the soldier's level: the target under the tap point,
-// a closed hinged door across the corridor below it, and the soldier two
-// tiles south of the target, facing it. The view stays where the
-// deployment centred it.
+constexpr int32_t kGround = 0;
+
+// A short corridor on the ground beside the plane, shown with the view on
+// level 0: the target under the tap point, a closed hinged door across the
+// corridor below it, and the soldier two tiles south of the target, facing
+// it. Walls stand only on its far sides (west and north) and the tiles in
+// front are cleared, so nothing hides the soldier; the straight way through
+// the door is the cheapest.
 void BuildDoorCorridor() {
     GameObject& g = gGame;
     Unit* soldier = g.selectedUnit;
     if (!soldier || !soldier->tile) return;
-    const int32_t level = soldier->tile->level;
+    g.SetViewLevel(1);
     g.ScreenToTileOffset(kDoorTargetScreenX, kDoorTargetScreenY, true);
     const int32_t tx = g.ViewOriginX(g.scrollX, g.scrollY) + g.tileOffsetX;
     const int32_t ty = g.ViewOriginY(g.scrollX, g.scrollY) + g.tileOffsetY;
-    for (int32_t y = ty - 1; y <= ty + 3; ++y)
-        for (int32_t x = tx - 1; x <= tx + 1; ++x)
-            if (!g.TileAt(x, y, level)) return;
-    for (int32_t y = ty; y <= ty + 2; ++y) {
-        Tile* t = g.TileAt(tx, y, level);
-        Tile* east = g.TileAt(tx + 1, y, level);
-        if (t->occupant && t->occupant != soldier) return;
-        t->parts = {TerrainPart(kMetalFloor), TerrainPart(kBrickWestWall), nullptr, nullptr};
-        east->parts[kSlotWestWall] = TerrainPart(kBrickWestWall);
-    }
-    g.TileAt(tx, ty, level)->parts[kSlotNorthWall] = TerrainPart(kBrickNorthWall);
-    g.TileAt(tx, ty + 1, level)->parts[kSlotNorthWall] = TerrainPart(kHingedNorthDoor);
-    g.TileAt(tx, ty + 3, level)->parts[kSlotNorthWall] = TerrainPart(kBrickNorthWall);
-    soldier->PlaceOnTiles(tx, ty + 2, level);
+    for (int32_t y = ty - 1; y <= ty + 4; ++y)
+        for (int32_t x = tx - 1; x <= tx + 2; ++x) {
+            const Tile* t = g.TileAt(x, y, 0);
+            if (!t || (t->occupant && t->occupant != soldier)) return;
+        }
+    for (int32_t y = ty - 1; y <= ty + 4; ++y)
+        for (int32_t x = tx - 1; x <= tx + 2; ++x) {
+            Tile* t = g.TileAt(x, y, 0);
+            const bool corridor = x == tx && y >= ty && y <= ty + 2;
+            t->parts = {TerrainPart(corridor ? kMetalFloor : kGround), corridor ? TerrainPart(kBrickWestWall) : nullptr,
+                        nullptr, nullptr};
+            // In the soldier's sight.
+            t->MarkKnown();
+            t->visibility |= kVisibleNow;
+        }
+    g.TileAt(tx, ty, 0)->parts[kSlotNorthWall] = TerrainPart(kBrickNorthWall);
+    g.TileAt(tx, ty + 1, 0)->parts[kSlotNorthWall] = TerrainPart(kHingedNorthDoor);
+    soldier->PlaceOnTiles(tx, ty + 2, 0);
     soldier->facing = 0;
+    soldier->flags &= static_cast<uint8_t>(~kUnitAirborne);
     soldier->UpdatePose();
 }
 
