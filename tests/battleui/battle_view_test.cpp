@@ -11,6 +11,7 @@
 #include "battle/battle_item.h"
 #include "battle/item_type.h"
 #include "battleui/screen_state.h"
+#include "platform/picture.h"
 #include "tests/battleui/view_fixture.h"
 
 namespace {
@@ -316,6 +317,52 @@ TEST_F(ViewProbe, EachPartOfACell) {
          [](ViewFixture&) { return ViewFixture::PartColour(kDoor + 7); }},
         {"a sliding door shut", [](ViewFixture& f, Tile* t, Unit&) { t->parts[kSlotWestWall] = f.Part(kDoor, true); },
          [](ViewFixture&) { return ViewFixture::PartColour(kDoor); }},
+        {"an alien in the dark is marked",
+         [&](ViewFixture&, Tile* t, Unit& u) {
+             putUnit(t, u, kSideAlien);
+             t->light = 10;
+         },
+         [](ViewFixture&) { return CursorColour(17); }},
+        {"an alien in some light is drawn shaded",
+         [&](ViewFixture&, Tile* t, Unit& u) {
+             putUnit(t, u, kSideAlien);
+             t->light = 5;
+         },
+         [](ViewFixture&) { return ViewFixture::ProbeColour("kvar_0", 0, 5); }},
+        {"an own unit is drawn unshaded, unmarked",
+         [&](ViewFixture&, Tile* t, Unit& u) {
+             putUnit(t, u, kSidePlayer);
+             t->light = 10;
+         },
+         [](ViewFixture&) { return ViewFixture::ProbeColour("kvar_0", 0); }},
+        {"a held item in front of the unit",
+         [&](ViewFixture&, Tile* t, Unit& u) {
+             static BattleItem carbine;
+             carbine.itemType = gGame.FindItemType(4);
+             putUnit(t, u, kSidePlayer);
+             u.pose = kPoseStanding + kPoseTwoHandsOffset;
+             u.facing = 2;
+             u.handA = &carbine;
+         },
+         [](ViewFixture&) { return ViewFixture::ProbeColour("handob", 4 * 8 + 2); }},
+        {"a large unit shows when one of its tiles is seen",
+         [&](ViewFixture& f, Tile* t, Unit& u) {
+             putUnit(t, u, kSideAlien);
+             u.unitType = kUnitTankGun;
+             t->visibility = 0;
+             for (auto [dx, dy] : {std::pair{1, 0}, std::pair{0, 1}, std::pair{1, 1}})
+                 f.At(t->x + dx, t->y + dy, 0)->occupant = &u;
+             f.At(t->x + 1, t->y + 1, 0)->visibility |= kVisibleNow;
+         },
+         [](ViewFixture&) { return ViewFixture::ProbeColour("tanks", 0); }},
+        {"a large unit none of whose tiles is seen is not drawn",
+         [&](ViewFixture& f, Tile* t, Unit& u) {
+             t->parts[kSlotFloor] = f.Part(kFloor);
+             putUnit(t, u, kSideAlien);
+             u.unitType = kUnitTankGun;
+             t->visibility = 0;
+         },
+         [](ViewFixture&) { return ViewFixture::PartColour(kFloor); }},
     };
 
     for (const ProbeCase& p : probes) {
@@ -332,8 +379,58 @@ TEST_F(ViewProbe, EachPartOfACell) {
         Draw();
         const Point a = Anchor(8, 8, 0);
         EXPECT_EQ(Pixel(a.x + 14 + p.shiftX, a.y + 30 + p.shiftY), p.expected(*this));
-        t->occupant = nullptr;
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < 2; ++dx) At(8 + dx, 8 + dy, 0)->occupant = nullptr;
     }
+}
+
+// The selected unit's marker: centred over the cell, its foot 1 above the
+// anchor plus the bob of the phase; none while the queue runs or it walks.
+TEST_F(ViewProbe, SelectedUnitMarkerBobs) {
+    GameObject& g = gGame;
+    Tile* t = At(8, 8, 0);
+    Light(t);
+    g.CentreViewOnTile(t);
+    Unit u;
+    u.unitType = kUnitArmour0;
+    u.pose = kPoseStanding;
+    u.tile = t;
+    t->occupant = &u;
+    g.selectedUnit = &u;
+    const Picture* m = g.unitMarkerPicture;
+    ASSERT_TRUE(m && m->data && m->height > 2);
+    const Image image = m->GetImage();
+    // A pixel of the marker's middle column that differs from the pixels
+    // up to 3 rows above and below it, so a bob of the wrong size shows.
+    const int mx = m->width / 2;
+    auto at = [&](int r) { return r < 0 || r >= m->height ? 255 : image.Pixels()[r * m->width + mx]; };
+    int my = -1;
+    for (int r = 0; r < m->height && my < 0; ++r) {
+        bool apart = at(r) != 255;
+        for (int d = 1; d <= 3; ++d) apart = apart && at(r - d) != at(r) && at(r + d) != at(r);
+        if (apart) my = r;
+    }
+    ASSERT_GE(my, 0);
+    const uint8_t index = static_cast<uint8_t>(at(my));
+    const uint16_t colour = Colour(m->paletteSlot, index);
+    const Point a = Anchor(8, 8, 0);
+    const int x = a.x + (32 - m->width) / 2 + mx;
+    for (auto [phase, bob] : {std::pair{0, 0}, std::pair{3, -3}, std::pair{5, -2}}) {
+        g.animationPhase = static_cast<uint8_t>(phase);
+        Draw();
+        EXPECT_EQ(Pixel(x, a.y + bob - m->height + my), colour) << "phase " << phase;
+    }
+    g.animationPhase = 3;
+    u.flags |= kUnitWalking;
+    Draw();
+    EXPECT_NE(Pixel(x, a.y - 3 - m->height + my), colour);
+    u.flags = 0;
+    gActionQueue->running = 1;
+    Draw();
+    EXPECT_NE(Pixel(x, a.y - 3 - m->height + my), colour);
+    gActionQueue->running = 0;
+    t->occupant = nullptr;
+    g.selectedUnit = nullptr;
 }
 
 TEST_F(ViewProbe, ATrailPointLandsByTheDoubleFormula) {

@@ -40,7 +40,7 @@ constexpr int ProbeIndex(int base, int frame) { return 16 + (base + frame) % 224
 constexpr ProbeSet kProbeSets[] = {
     {"blanks", 1, 0, 14, 30, false},   {"cursor", 19, 20, 14, 30, false}, {"smoke", 60, 40, 14, 30, false},
     {"expl", 10, 110, 62, 42, false},   {"bullets", 22, 120, 14, 30, false}, {"handob", 160, 150, 14, 30, false},
-    {"font", 256, 180, 1, 4, false},   {"kvar_0", 456, 205, 14, 30, true},
+    {"font", 256, 180, 1, 4, false},   {"kvar_0", 456, 205, 14, 30, true}, {"tanks", 192, 215, 14, 30, true},
 };
 
 inline datakit::Bytes ProbeSprites(const ProbeSet& s) {
