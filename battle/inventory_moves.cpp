@@ -100,10 +100,13 @@ bool Unload(GameObject& g, Unit& u, BattleItem* weapon) {
     return true;
 }
 
-void PutOnGround(GameObject& g, const Unit& u, BattleItem* item) {
-    if (!u.tile) return;
-    if (Tile* t = GroundTileBelow(g, u.tile->x, u.tile->y, u.tile->level)) t->AddItem(item);
+// False when there is no ground under the unit to take it.
+bool PutOnGround(GameObject& g, const Unit& u, BattleItem* item) {
+    Tile* t = u.tile ? GroundTileBelow(g, u.tile->x, u.tile->y, u.tile->level) : nullptr;
+    if (!t) return false;
+    t->AddItem(item);
     g.BuildGroundList();
+    return true;
 }
 
 void ReturnToSource(GameObject& g, Unit& u, BattleItem* item) {
@@ -233,9 +236,8 @@ void DropCarriedItemAt(int32_t penX, int32_t penY) {
         placed = DropIntoCell(g, *u, item, gInventoryCells[static_cast<size_t>(i)], g.sourceKind) != DropOutcome::kRefused;
     } else if (InGroundStrip(px, py)) {
         const int32_t cost = g.sourceKind == kSourceGround ? 0 : kGroundDropCost;
-        if (Affords(g, *u, cost)) {
+        if (Affords(g, *u, cost) && PutOnGround(g, *u, item)) {
             Spend(g, *u, cost);
-            PutOnGround(g, *u, item);
             placed = true;
         }
     } else if (InUnloadArea(px, py)) {

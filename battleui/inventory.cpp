@@ -120,6 +120,11 @@ bool IsSoldierUnit(const Unit* u) { return u && u->unitType <= kLastSoldierType;
 // soldier, wrapping; one lap at most.
 void StepSoldier(int32_t step) {
     GameObject& g = gGame;
+    // An item on its way belongs to the soldier shown: a lifted one goes
+    // back to its place, a marked one is forgotten.
+    if (g.carrying && g.carriedItem && !g.forcenodrag) DropCarriedItemAt(kNowhere, kNowhere);
+    g.carriedItem = nullptr;
+    g.carrying = 0;
     const int32_t count = std::min<int32_t>(g.playerUnitCount, kMaxSideUnits);
     if (count <= 0) return;
     int32_t at = 0;

@@ -268,4 +268,30 @@ TEST_F(Inventory, ThePenDragsOrTakesTwoTaps) {
     gGame.forcenodrag = 0;
 }
 
+TEST_F(Inventory, PagingWhileAnItemIsOnItsWayLeavesItWithItsSoldier) {
+    RecruitSquad(1, 0);
+    Start();
+    Unit* first = gGame.selectedUnit;
+    Unit* second = gGame.playerUnits[1];
+    BattleItem* grenade = first->beltItems[0];
+    ASSERT_TRUE(IsItemOfType(grenade, kFragGrenade));
+    const InventoryCell& belt = gInventoryCells[10];
+    const InventoryCell& pack = gInventoryCells[16];
+    for (uint8_t twoTaps : {0, 1}) {
+        SCOPED_TRACE(static_cast<int>(twoTaps));
+        gGame.forcenodrag = twoTaps;
+        gGame.selectedUnit = first;
+        gBattleControls.OnStylusDown(static_cast<int16_t>(belt.x0 + 2), static_cast<int16_t>(belt.y0 + 2), 1);
+        if (twoTaps) gBattleControls.OnStylusUp();
+        gBattleControls.OnKeyUp();   // the next soldier
+        ASSERT_EQ(gGame.selectedUnit, second);
+        EXPECT_EQ(first->beltItems[0], grenade);
+        gBattleControls.OnStylusDown(static_cast<int16_t>(pack.x0 + 2), static_cast<int16_t>(pack.y0 + 2), 1);
+        gBattleControls.OnStylusUp();
+        EXPECT_EQ(first->beltItems[0], grenade);
+        EXPECT_NE(second->backpackItems[0], grenade);
+    }
+    gGame.forcenodrag = 0;
+}
+
 }  // namespace
