@@ -20,9 +20,11 @@
 #include "battleui/frame_renderer.h"
 #include "battleui/inventory.h"
 #include "battleui/screen_state.h"
+#include "host/headless/headless.h"
 #include "platform/game_data.h"
 #include "platform/settings.h"
 #include "platform/surface.h"
+#include "platform/timers.h"
 #include "shell/saved_game.h"
 #include "shell/start_menu.h"
 #include "tests/support/battle_fixture.h"
@@ -153,7 +155,8 @@ TEST_F(BattleMenu, OnlyTheCloseButtonOrCStoresTheOptions) {
     Tap(59);   // speed 0
     gBattleControls.OnKeyADown();
     EXPECT_EQ(gScreenState, kMapView);
-    EXPECT_EQ(gSettings.gamespeed, 0);   // kept for this run
+    EXPECT_EQ(gSettings.gamespeed, 0);   // kept for this run, the battle ticking at its pace
+    EXPECT_EQ(host::headless::TimerPeriod(kTimerBattleTick), BattleTimerPeriod(0));
     EXPECT_TRUE(StoredSettings().empty());
 
     OpenMenu();
