@@ -5,8 +5,10 @@
 #include "battleui/action_menu.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 
 #include "battle/action_queue.h"
 #include "battle/battle_item.h"
@@ -21,6 +23,7 @@
 #include "platform/call_log.h"
 #include "platform/game_data.h"
 #include "platform/sound.h"
+#include "platform/text.h"
 
 namespace {
 
@@ -45,6 +48,14 @@ constexpr int32_t kMedicalPercent = 80;
 constexpr int32_t kThrowPercent = 35;
 
 constexpr int kActionRowButtonsFirst = 32;
+constexpr int kFuseKeysFirst = 43;
+constexpr int32_t kFuseKeyCount = 9;
+constexpr int32_t kFuseKeySize = 23;
+constexpr int16_t kMenuRowX = 27;
+constexpr int32_t kMenuTopY = 67;
+constexpr int32_t kMenuRowStep = 23;
+constexpr int32_t kFuseTitleY = 100;
+constexpr int32_t kScreenWidth = 240;
 constexpr int32_t kChoiceSound = 17;
 constexpr int32_t kAutoShots = 3;
 constexpr int32_t kLongestFuse = 8;
@@ -64,7 +75,17 @@ enum ActionMenuText : int32_t {
     kTextNothingToTreat2 = 12,
     kTextNobodyToStun = 35,
     kTextNobodyToStun2 = 36,
+    kTextSetFuse = 5,
+    kTextAccuracyLabel = 389,
+    kTextCostLabel = 390,
 };
+
+// A label text followed by a number, as the menu's columns show them.
+void DrawLabelledNumber(int32_t x, int32_t y, int32_t labelId, int32_t value) {
+    std::array<char, 64> line{};
+    std::snprintf(line.data(), line.size(), "%s%d", gTexts[static_cast<size_t>(labelId)].data(), value);
+    DrawText(x, y, line.data());
+}
 
 void Say(int32_t textId) {
     if (textId >= 0 && textId < kTextSlots) gGame.PushStatusMessage(gTexts[static_cast<size_t>(textId)].data(), false);
@@ -336,9 +357,36 @@ void OnFuseKey(int32_t value) {
     Pay(*u, Cost(kRowPrime));
 }
 
-// Both come with the action menu's own code; until then they draw nothing.
-void FrameRenderer::DrawActionMenu() {}
-void FrameRenderer::DrawPrimeTimer() {}
+void FrameRenderer::DrawActionMenu() {
+    GameObject& g = gGame;
+    if (!g.actionItem) return;
+    int32_t shown = 0;
+    for (int32_t row = 0; row < kActionRows; ++row) {
+        if (g.actionAccuracy[static_cast<size_t>(row)] == 0) continue;
+        Button& b = gBattleControls.At(kActionRowButtonsFirst + row);
+        b.x = kMenuRowX;
+        b.y = static_cast<int16_t>(kMenuTopY + kMenuRowStep * shown++);
+        b.Draw();
+        SetTextColours(26, 244, 252, 13, 122, 126);
+        DrawText(b.x + 5, b.y + 3, gActionNames[static_cast<size_t>(row)].data());
+        if (row <= kRowAimed || row == kRowThrow)
+            DrawLabelledNumber(b.x + 85, b.y + 3, kTextAccuracyLabel, g.actionAccuracy[static_cast<size_t>(row)]);
+        DrawLabelledNumber(b.x + 135, b.y + 3, kTextCostLabel, g.actionTuCost[static_cast<size_t>(row)]);
+    }
+}
+
+void FrameRenderer::DrawPrimeTimer() {
+    const char* title = gTexts[kTextSetFuse].data();
+    SetTextColours(255, 255, 255, 10, 10, 10);
+    DrawText((kScreenWidth - GetTextWidth(title)) / 2, kFuseTitleY, title);
+    for (int32_t k = 0; k < kFuseKeyCount; ++k) {
+        Button& b = gBattleControls.At(kFuseKeysFirst + k);
+        b.Draw();
+        const char digit[2] = {static_cast<char>('0' + k), '\0'};
+        SetTextColours(26, 244, 252, 13, 122, 126);
+        DrawText(b.x + (kFuseKeySize - GetTextWidth(digit)) / 2, b.y + 4, digit);
+    }
+}
 
 // The guided launch comes with the rest of the guided shot; until then the
 // launch button only notes that it fired.

@@ -15,7 +15,11 @@
 #include "battleui/battle_controls.h"
 #include "battleui/hud.h"
 #include "battleui/screen_state.h"
+#include "battleui/frame_renderer.h"
+#include "game/battle_presets.h"
+#include "platform/surface.h"
 #include "tests/battle/text_map.h"
+#include "tests/support/battle_fixture.h"
 
 namespace {
 
@@ -274,6 +278,77 @@ TEST_F(ActionMenuTest, StunNeedsSomeoneInFrontAndSaysShortTimeOnce) {
     OnActionSnap();
     EXPECT_EQ(gActionQueue->count, 0);
     EXPECT_EQ(gGame.actionMode, kNoActionMode);
+}
+
+}  // namespace
+
+namespace {
+
+uint16_t* Pixels() { return reinterpret_cast<uint16_t*>(gBackBuffer->pixels); }
+
+std::vector<uint16_t> RenderState(uint16_t state) {
+    gGame.screenState = state;
+    gFrameRenderer.RenderFrame();
+    return std::vector<uint16_t>(Pixels(), Pixels() + kBackBufferWidth * kBackBufferHeight);
+}
+
+// Pixels that differ between two frames, and whether all of them lie in the
+// rectangle given.
+struct Difference {
+    int count = 0;
+    bool inside = true;
+};
+Difference Compare(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b, int x0, int y0, int x1, int y1) {
+    Difference d;
+    for (int y = 0; y < kBackBufferHeight; ++y)
+        for (int x = 0; x < kBackBufferWidth; ++x) {
+            const size_t i = static_cast<size_t>(y * kBackBufferWidth + x);
+            if (a[i] == b[i]) continue;
+            d.count++;
+            if (x < x0 || x > x1 || y < y0 || y > y1) d.inside = false;
+        }
+    return d;
+}
+
+class ActionMenuFrame : public battletest::BattleFixture {
+protected:
+    void SetUp() override {
+        battletest::BattleFixture::SetUp();
+        ASSERT_TRUE(battlepreset::StartNamedBattle("demo"));
+        ASSERT_NE(gBackBuffer, nullptr);
+        ASSERT_NE(gGame.selectedUnit, nullptr);
+    }
+};
+
+TEST_F(ActionMenuFrame, OfferedRowsStackFromTheTopWithTheirNumbers) {
+    Unit* u = gGame.selectedUnit;
+    BattleItem* rifle = u->handA ? u->handA : u->handB;
+    ASSERT_NE(rifle, nullptr);
+    gGame.actionItem = nullptr;
+    const std::vector<uint16_t> bare = RenderState(kActionMenu);
+    gGame.actionItem = rifle;
+    gGame.BuildActionMenu();
+    const std::vector<uint16_t> menu = RenderState(kActionMenu);
+    // Auto, snap, aimed and throw, one under the other.
+    int y = 67;
+    for (int row : {0, 1, 2, 10}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(gBattleControls.At(32 + row).x, 27);
+        EXPECT_EQ(gBattleControls.At(32 + row).y, y);
+        y += 23;
+    }
+    const Difference d = Compare(bare, menu, 27, 67, kBackBufferWidth - 1, 67 + 4 * 23);
+    EXPECT_GT(d.count, 500);
+    EXPECT_TRUE(d.inside);
+
+    // The keypad: the title around y 100 and nine keys.
+    const std::vector<uint16_t> keypad = RenderState(kPrimeTimer);
+    gGame.screenState = kMapView;
+    int drawn = 0;
+    for (int y2 = 100; y2 < 112; ++y2)
+        for (int x = 0; x < kBackBufferWidth; ++x)
+            drawn += keypad[static_cast<size_t>(y2 * kBackBufferWidth + x)] != bare[static_cast<size_t>(y2 * kBackBufferWidth + x)];
+    EXPECT_GT(drawn, 20);
 }
 
 }  // namespace
