@@ -82,9 +82,11 @@ enum ActionMenuText : int32_t {
 
 // A label text followed by a number, as the menu's columns show them.
 void DrawLabelledNumber(int32_t x, int32_t y, int32_t labelId, int32_t value) {
-    std::array<char, 64> line{};
-    std::snprintf(line.data(), line.size(), "%s%d", gTexts[static_cast<size_t>(labelId)].data(), value);
-    DrawText(x, y, line.data());
+    const char* label = gTexts[static_cast<size_t>(labelId)].data();
+    DrawText(x, y, label);
+    std::array<char, 16> digits{};
+    std::snprintf(digits.data(), digits.size(), "%d", value);
+    DrawText(x + GetTextWidth(label), y, digits.data());
 }
 
 void Say(int32_t textId) {
