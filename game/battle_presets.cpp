@@ -134,6 +134,21 @@ void SetUpDoor() {
     ZavSiteMission(1, 0, 0, kPlane, 0, kTerrainCulta);
 }
 
+constexpr int kDemoFragGrenade = 17;
+constexpr uint8_t kRaceWithKlix = 3;   // Ophrin, whose leaders are psi-capable, and klix
+
+// A terror site by day: six soldiers with rifles, clips and grenades
+// against Ophrin with their klix, among civilians.
+void SetUpTurns() {
+    AddBase(0);
+    AddCraft(0);
+    RecruitSquad(6, 0);
+    SetCraftStock(kDemoRifle, 0, 6);
+    SetCraftStock(kDemoRifleClip, 0, 12);
+    SetCraftStock(kDemoFragGrenade, 0, 6);
+    TerrorMission(kPlane, kRaceWithKlix);
+}
+
 // Parts of the terrain's first tile set, as the demo catalogue numbers them.
 constexpr int32_t kMetalFloor = 10;
 constexpr int32_t kBrickWestWall = 11;
@@ -217,7 +232,8 @@ void SetUpCrash(uint8_t damage) {
 }  // namespace
 
 bool IsNamedBattle(const std::string& name) {
-    return name == "demo" || name == "door" || name == "equipment" || name == "crash" || name == "landing";
+    return name == "demo" || name == "door" || name == "equipment" || name == "crash" || name == "landing" ||
+           name == "turns";
 }
 
 bool StartNamedBattle(const std::string& name) {
@@ -232,6 +248,7 @@ bool StartNamedBattle(const std::string& name) {
     // "landing" is the crash site with the ZAV set down whole: no trail.
     else if (name == "crash") SetUpCrash(70);
     else if (name == "landing") SetUpCrash(0);
+    else if (name == "turns") SetUpTurns();
     else SetUpDemo();
     StartBattle(0);
     // Straight past the equipment screen: its close deploys the squad.

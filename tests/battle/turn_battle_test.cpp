@@ -1,0 +1,66 @@
+// Whole turns of a real battle, in process: the named battle "turns" (a
+// terror site with Ophrin, klix and civilians against six soldiers) played
+// turn after turn by ending the player's turn and ticking.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "battle/action_queue.h"
+#include "battle/battle_item.h"
+#include "battle/game_object.h"
+#include "battle/tile.h"
+#include "battle/turn_controller.h"
+#include "battle/unit.h"
+#include "battleui/frame_renderer.h"
+#include "game/battle_presets.h"
+#include "tests/support/battle_fixture.h"
+
+namespace {
+
+class TurnBattle : public battletest::BattleFixture {
+protected:
+    void SetUp() override {
+        battletest::BattleFixture::SetUp();
+        ASSERT_TRUE(battlepreset::StartNamedBattle("turns"));
+        ASSERT_GT(gGame.alienCount, 0);
+        ASSERT_GT(gGame.playerUnitCount, 0);
+    }
+};
+
+TEST_F(TurnBattle, AliensMoveAndFireAndEveryTurnEnds) {
+    GameObject& g = gGame;
+    int moved = 0;
+    int fired = 0;
+    for (int turn = 0; turn < 8 && !g.battleOver; ++turn) {
+        SCOPED_TRACE(turn);
+        std::map<Unit*, const Tile*> tiles;
+        std::map<Unit*, int> rounds;
+        for (int i = 0; i < g.alienCount; ++i) {
+            Unit* a = g.alienUnits[static_cast<size_t>(i)];
+            tiles[a] = a->tile;
+            rounds[a] = a->handA ? a->handA->rounds : -1;
+        }
+        gTurnController->EndPlayerTurn();
+        int ticks = 0;
+        while (gTurnController->alienTurn && !g.battleOver && ticks < 20000) {
+            g.Tick();
+            gFrameRenderer.StepTurnFade();
+            ++ticks;
+        }
+        ASSERT_LT(ticks, 20000);
+        EXPECT_FALSE(gTurnController->stepCapReached);
+        if (g.battleOver) break;
+        EXPECT_EQ(g.hudShown, 1);
+        EXPECT_FALSE(gActionQueue->running);
+        for (const auto& [a, t] : tiles) {
+            if (!a->InPlay()) continue;
+            moved += a->tile != t;
+            fired += a->handA && rounds[a] >= 0 && a->handA->rounds < rounds[a];
+        }
+    }
+    EXPECT_GT(moved, 0);
+    EXPECT_GT(fired, 0);
+}
+
+}  // namespace
