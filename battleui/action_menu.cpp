@@ -19,8 +19,8 @@
 #include "battle/unit.h"
 #include "battleui/battle_controls.h"
 #include "battleui/frame_renderer.h"
+#include "battleui/hud.h"
 #include "battleui/screen_state.h"
-#include "platform/call_log.h"
 #include "platform/game_data.h"
 #include "platform/sound.h"
 #include "platform/text.h"
@@ -47,8 +47,6 @@ constexpr int32_t kScanPercent = 40;
 constexpr int32_t kMedicalPercent = 80;
 constexpr int32_t kThrowPercent = 35;
 
-constexpr int kActionRowButtonsFirst = 32;
-constexpr int kFuseKeysFirst = 43;
 constexpr int32_t kFuseKeyCount = 9;
 constexpr int32_t kFuseKeySize = 23;
 constexpr int16_t kMenuRowX = 27;
@@ -57,6 +55,7 @@ constexpr int32_t kMenuRowStep = 23;
 constexpr int32_t kFuseTitleY = 100;
 constexpr int32_t kScreenWidth = 240;
 constexpr int32_t kChoiceSound = 17;
+constexpr int32_t kLaunchSound = 16;
 constexpr int32_t kAutoShots = 3;
 constexpr int32_t kLongestFuse = 8;
 constexpr double kScannerReach = 9.0;
@@ -250,7 +249,7 @@ void GameObject::BuildActionMenu() {
         if (CanBeThrown(id) && !tank) offer(kRowThrow, unit->throwingAccuracy, kThrowPercent);
     }
     for (int32_t row = 0; row < kActionRows; ++row)
-        gBattleControls.At(kActionRowButtonsFirst + row).enabled = actionAccuracy[static_cast<size_t>(row)] != 0;
+        gBattleControls.At(kActionRowsFirst + row).enabled = actionAccuracy[static_cast<size_t>(row)] != 0;
 }
 
 void OnActionAuto() { FireRow(kRowAuto, kAutoShots); }
@@ -365,7 +364,7 @@ void FrameRenderer::DrawActionMenu() {
     int32_t shown = 0;
     for (int32_t row = 0; row < kActionRows; ++row) {
         if (g.actionAccuracy[static_cast<size_t>(row)] == 0) continue;
-        Button& b = gBattleControls.At(kActionRowButtonsFirst + row);
+        Button& b = gBattleControls.At(kActionRowsFirst + row);
         b.x = kMenuRowX;
         b.y = static_cast<int16_t>(kMenuTopY + kMenuRowStep * shown++);
         b.Draw();
@@ -390,6 +389,24 @@ void FrameRenderer::DrawPrimeTimer() {
     }
 }
 
-// The guided launch comes with the rest of the guided shot; until then the
-// launch button only notes that it fired.
-void OnLaunchButton() { gCallLog.Add("OnLaunchButton"); }
+// The launch fires one leg per waypoint: the shot count takes the waypoint
+// count before the list is closed, so the shot still has its legs.
+void OnLaunchButton() {
+    GameObject& g = gGame;
+    PlaySoundEffect(kLaunchSound);
+    g.mapActionMode = kModeSelectOrWalk;
+    if (gActionQueue) gActionQueue->guidedShotEnded = 0;
+    if (gLaunchButton) gLaunchButton->enabled = 0;
+    const int32_t legs = std::clamp<int32_t>(g.waypointCount, 0, kMaxWaypoints);
+    g.shotCount = legs;
+    for (int32_t i = 0; i < legs; ++i)
+        if (Tile* t = g.waypoints[static_cast<size_t>(i)]) t->flags &= static_cast<uint8_t>(~kTileWaypoint);
+    g.waypointCount = 0;
+    Unit* u = MenuUnit();
+    const Tile* first = g.waypoints[0];
+    if (!u || legs == 0 || !first || !gActionQueue) return;
+    const int32_t row = std::clamp<int32_t>(g.actionMode, 0, kActionRows - 1);
+    u->QueueShot(g.actionItem, row, first->x, first->y, first->level, Cost(row),
+                 g.actionAccuracy[static_cast<size_t>(row)]);
+    gActionQueue->Start();
+}

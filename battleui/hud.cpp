@@ -472,7 +472,8 @@ void BuildBattleButtons() {
         gLaunchButton = new Button;
         gLaunchButton->Init();
     }
-    gLaunchButton->Setup(0, kLaunchButtonY, kLaunchTemplate);
+    gLaunchButton->Setup(0, 0, kLaunchTemplate);
+    gLaunchButton->y = static_cast<int16_t>(HudTop() - gLaunchButton->height);
     gLaunchButton->callback = OnLaunchButton;
     gLaunchButton->keyed = 1;
     gLaunchButton->enabled = 0;

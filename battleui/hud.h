@@ -18,10 +18,9 @@ struct HudPictures {
 };
 extern HudPictures gHudPictures;
 
-// The guided shot's launch button, built with the battle buttons; hidden
-// (disabled) until the first waypoint.
+// The guided shot's launch button, built with the battle buttons at the
+// left just above the HUD panel; hidden (disabled) until the first waypoint.
 extern Button* gLaunchButton;
-constexpr int32_t kLaunchButtonY = 24;
 
 // The panel's height (0 without its picture) and its top row: 303 while
 // minimised to its top strip, else 320 less its height.

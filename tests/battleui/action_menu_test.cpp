@@ -351,4 +351,57 @@ TEST_F(ActionMenuFrame, OfferedRowsStackFromTheTopWithTheirNumbers) {
     EXPECT_GT(drawn, 20);
 }
 
+TEST_F(ActionMenuFrame, TheLaunchFiresOneLegPerWaypointFromTheLeftAboveTheHud) {
+    GameObject& g = gGame;
+    Unit* u = g.selectedUnit;
+    BattleItem* tube = NewBattleItem(g, kSeekerTube);
+    ASSERT_NE(tube, nullptr);
+    tube->rounds = 1;
+    u->handA = tube;
+    u->timeUnits = u->maxTimeUnits;
+    g.actionItem = tube;
+    g.BuildActionMenu();
+    OnActionGuided();
+    ASSERT_EQ(g.mapActionMode, 3);
+    ASSERT_NE(gLaunchButton, nullptr);
+    EXPECT_EQ(gLaunchButton->y + gLaunchButton->height, HudTop());
+
+    // Three waypoints on tiles near the unit, as A at the cursor adds them.
+    std::vector<Tile*> tiles;
+    for (int dx = 1; dx <= 3; ++dx)
+        if (Tile* t = g.TileAt(u->tile->x + dx, u->tile->y, u->tile->level)) tiles.push_back(t);
+    ASSERT_EQ(tiles.size(), 3u);
+    for (Tile* t : tiles) {
+        g.cursorX = t->x;
+        g.cursorY = t->y;
+        g.viewLevel = static_cast<int8_t>(t->level + 1);
+        gBattleControls.ActAtCursor();
+    }
+    ASSERT_EQ(g.waypointCount, 3);
+
+    // It slides in from the left by a third of the way each step.
+    gLaunchButton->x = -10;
+    std::vector<int> xs;
+    for (int i = 0; i < 8; ++i) {
+        SlideLaunchButton();
+        xs.push_back(gLaunchButton->x);
+    }
+    EXPECT_EQ(xs, (std::vector<int>{-7, -5, -4, -3, -2, -1, 0, 0}));
+
+    gActionQueue->Reset();
+    OnLaunchButton();
+    EXPECT_EQ(g.mapActionMode, 0);
+    EXPECT_FALSE(gLaunchButton->enabled);
+    EXPECT_EQ(g.waypointCount, 0);
+    EXPECT_EQ(g.shotCount, 3);
+    std::vector<const Tile*> legs;
+    for (int i = 0; i < gActionQueue->count; ++i) {
+        const ActionEntry& e = gActionQueue->entries[static_cast<size_t>(i)];
+        if (e.code == kFire) legs.push_back(g.TileAt(e.x, e.y, e.level));
+    }
+    EXPECT_EQ(legs, (std::vector<const Tile*>(tiles.begin(), tiles.end())));
+    for (Tile* t : tiles) EXPECT_FALSE(t->flags & kTileWaypoint);
+    EXPECT_TRUE(gActionQueue->running);
+}
+
 }  // namespace
