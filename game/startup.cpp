@@ -61,25 +61,6 @@ void BuildPaths() {
     }
 }
 
-void SeedFromClock() {
-    int second = 0;
-    int millisecond = 0;
-    host::WallClock(&second, &millisecond);
-    SeedRandom(static_cast<uint32_t>(second * 100 + millisecond));
-    for (int i = 0; i < second; ++i) RandomRaw();
-}
-
-void DrawCampaignStartValues() {
-    gInitialRaceSet = Random(5);
-    gInitialCraftType = Random(3);
-    if (Random(2) == 0) gGame.night = 1;
-    do {
-        gGame.terrain = static_cast<uint8_t>(Random(10));
-    } while (gGame.terrain == 7);
-    if (gGame.terrain == 3 || gGame.terrain == 4) gGame.night = 0;
-    gInitialZavClass = 2;
-}
-
 void ClearHeldKeys() {
     gBattleControls.upHeld = 0;
     gBattleControls.downHeld = 0;
@@ -146,6 +127,25 @@ void OnKey(int key, bool down) {
 }
 
 }  // namespace
+
+void SeedFromClock() {
+    int second = 0;
+    int millisecond = 0;
+    host::WallClock(&second, &millisecond);
+    SeedRandom(static_cast<uint32_t>(second * 100 + millisecond));
+    for (int i = 0; i < second; ++i) RandomRaw();
+}
+
+void DrawCampaignStartValues() {
+    gInitialRaceSet = Random(5);
+    gInitialCraftType = Random(3);
+    if (Random(2) == 0) gGame.night = 1;
+    do {
+        gGame.terrain = static_cast<uint8_t>(Random(10));
+    } while (gGame.terrain == 7);
+    if (gGame.terrain == 3 || gGame.terrain == 4) gGame.night = 0;
+    gInitialZavClass = 2;
+}
 
 bool DirectionKeyActs(uint8_t alreadyHeld, uint16_t screenState) {
     return !alreadyHeld || screenState != kMapView;

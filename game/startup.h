@@ -31,6 +31,11 @@ constexpr int kExitFailed = 1;
 // as a success; a missing window is a failure.
 enum class StartOutcome { kRunning, kHandedOver, kNoWindow };
 
+// The random generator seeded from the wall clock, then the random start
+// values of a new campaign drawn, as start-up does them.
+void SeedFromClock();
+void DrawCampaignStartValues();
+
 StartOutcome InitInstance();
 int WinMain();
 // Ends the run from any mode; the quit message carries the exit code.
