@@ -1,7 +1,10 @@
 // One battle frame of the demo battle (60 x 60 tiles on 4 levels, every
 // tile known, lit and seen, the view on level 4 centred mid-map) in the map
 // view and under the battle menu, at each of the four screens; and the
-// presentation alone. The battle tick is 10 ms; each figure is reported as
+// presentation alone. The map view's frame with the HUD, five enemy tabs
+// and the launch button beside the same frame with the HUD hidden, the
+// HUD's own drawing, a map tap and an input tick with every scroll zone and
+// direction key held. The battle tick is 10 ms; each figure is reported as
 // its share of it, with the cells and sprites a frame draws.
 #include <benchmark/benchmark.h>
 
@@ -13,11 +16,14 @@
 #include "battle/game_object.h"
 #include "battle/tile.h"
 #include "battle/unit.h"
+#include "battleui/battle_controls.h"
 #include "battleui/frame_renderer.h"
+#include "battleui/hud.h"
 #include "battleui/screen_state.h"
 #include "game/battle_presets.h"
 #include "game/startup.h"
 #include "host/host.h"
+#include "platform/button.h"
 #include "platform/game_data.h"
 #include "platform/random.h"
 #include "platform/surface.h"
@@ -142,5 +148,97 @@ void BM_BattlePresent(benchmark::State& state) {
     StopBattle();
 }
 BENCHMARK(BM_BattlePresent)->DenseRange(0, 3)->ArgName("mode")->Unit(benchmark::kMicrosecond);
+
+// Five enemy tabs and the launch button shown, or (hud 0) the HUD hidden
+// with neither; hiding the HUD also hides the scroll border.
+void ShowHudParts(bool shown) {
+    GameObject& g = gGame;
+    g.hudShown = shown ? 1 : 0;
+    if (Unit* u = g.selectedUnit) {
+        u->spottedCount = shown ? 5 : 0;
+        for (int i = 0; i < 5; ++i) u->spottedUnits[static_cast<size_t>(i)] = g.alienUnits[0];
+    }
+    if (gLaunchButton) {
+        gLaunchButton->enabled = shown ? 1 : 0;
+        gLaunchButton->x = 0;
+    }
+}
+
+void BM_MapFrameHud(benchmark::State& state) {
+    const int mode = static_cast<int>(state.range(0));
+    if (!StartBattleOn(mode)) {
+        state.SkipWithError("no demo battle on this screen");
+        StopBattle();
+        return;
+    }
+    gGame.screenState = kMapView;
+    ShowHudParts(state.range(1) != 0);
+    for (auto _ : state) {
+        gGame.animationPhase = static_cast<uint8_t>((gGame.animationPhase + 1) & 7);
+        gFrameRenderer.RenderFrame();
+    }
+    Report(state);
+    StopBattle();
+}
+BENCHMARK(BM_MapFrameHud)
+    ->ArgsProduct({{0, 1, 2, 3}, {0, 1}})
+    ->ArgNames({"mode", "hud"})
+    ->Unit(benchmark::kMicrosecond);
+
+// The HUD's own drawing within the frame: panel, hands, numbers, buttons,
+// light, five tabs and the launch button.
+void BM_HudParts(benchmark::State& state) {
+    if (!StartBattleOn(0)) {
+        state.SkipWithError("no demo battle");
+        StopBattle();
+        return;
+    }
+    ShowHudParts(true);
+    for (auto _ : state) {
+        gFrameRenderer.DrawHud();
+        gFrameRenderer.DrawEnemyTabs();
+        gFrameRenderer.DrawLaunchButton();
+    }
+    Report(state);
+    StopBattle();
+}
+BENCHMARK(BM_HudParts)->Unit(benchmark::kMicrosecond);
+
+// A touch and a release on the map: the cursor moves, nothing acts.
+void BM_MapTap(benchmark::State& state) {
+    if (!StartBattleOn(0)) {
+        state.SkipWithError("no demo battle");
+        StopBattle();
+        return;
+    }
+    gGame.screenState = kMapView;
+    for (auto _ : state) {
+        gGame.doubleTapWindow = 0;
+        gBattleControls.OnStylusDown(120, 100, 1);
+        gBattleControls.OnStylusUp();
+    }
+    Report(state);
+    StopBattle();
+}
+BENCHMARK(BM_MapTap)->Unit(benchmark::kNanosecond);
+
+// Every scroll zone and every direction key held: each scrolls once a tick.
+void BM_InputTick(benchmark::State& state) {
+    if (!StartBattleOn(0)) {
+        state.SkipWithError("no demo battle");
+        StopBattle();
+        return;
+    }
+    gGame.screenState = kMapView;
+    BattleControls& c = gBattleControls;
+    c.upHeld = c.downHeld = c.leftHeld = c.rightHeld = 1;
+    for (auto _ : state) {
+        gGame.scrollZones = {1, 1, 1, 1};
+        gGame.TickBattleInput();
+    }
+    Report(state);
+    StopBattle();
+}
+BENCHMARK(BM_InputTick)->Unit(benchmark::kNanosecond);
 
 }  // namespace
