@@ -229,11 +229,21 @@ void SetUpCrash(uint8_t damage) {
     SeedRandom(kCrashDraw);
 }
 
+constexpr int kDemoFlare = 14;
+
+// The same by night: the plane's seat lights, the farm's lamps and the
+// soldiers light what is near; a flare comes in the craft's stock.
+void SetUpNightDemo() {
+    SetUpDemo();
+    SetCraftStock(kDemoFlare, 0, 2);
+    gGame.night = 1;
+}
+
 }  // namespace
 
 bool IsNamedBattle(const std::string& name) {
     return name == "demo" || name == "door" || name == "equipment" || name == "crash" || name == "landing" ||
-           name == "turns";
+           name == "turns" || name == "night";
 }
 
 bool StartNamedBattle(const std::string& name) {
@@ -249,6 +259,7 @@ bool StartNamedBattle(const std::string& name) {
     else if (name == "crash") SetUpCrash(70);
     else if (name == "landing") SetUpCrash(0);
     else if (name == "turns") SetUpTurns();
+    else if (name == "night") SetUpNightDemo();
     else SetUpDemo();
     StartBattle(0);
     // Straight past the equipment screen: its close deploys the squad.

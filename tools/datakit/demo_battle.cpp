@@ -30,7 +30,8 @@ std::vector<uint8_t> DemoLightFalloff() {
     for (int y = 0; y < kLightmapSize; ++y)
         for (int x = 0; x < kLightmapSize; ++x) {
             const double d = std::sqrt(double((x - centre) * (x - centre) + (y - centre) * (y - centre)));
-            v.push_back(static_cast<uint8_t>(std::min(250.0, d * 20.0)));
+            // Light levels: 0 full light, 19 and above the darkest shade.
+            v.push_back(static_cast<uint8_t>(std::min(250.0, d * 1.6)));
         }
     return v;
 }
