@@ -82,13 +82,14 @@ TEST_F(NightBattle, TheSquadsSurroundingsAreLitAndTheFarMapDark) {
         return night.Mean(b[0], b[1], b[2], b[3]) / day.Mean(b[0], b[1], b[2], b[3]);
     };
     EXPECT_GT(kept({80, 90, 160, 170}), 0.6);
-    for (const std::array<int, 4>& edge : {std::array<int, 4>{20, 40, 80, 100}, {150, 200, 230, 260},
-                                           {40, 250, 200, 300}, {150, 20, 230, 80}}) {
+    // The HUD takes the frame's lowest 96 rows.
+    for (const std::array<int, 4>& edge : {std::array<int, 4>{20, 40, 80, 100}, {150, 20, 230, 80},
+                                           {190, 185, 240, 220}}) {
         SCOPED_TRACE(edge[0] * 1000 + edge[1]);
         EXPECT_GT(day.Mean(edge[0], edge[1], edge[2], edge[3]), 60.0);
-        EXPECT_LT(kept(edge), 0.45);
+        EXPECT_LT(kept(edge), 0.45) << day.Mean(edge[0], edge[1], edge[2], edge[3]);
     }
-    EXPECT_LT(night.Mean(0, 0, 240, 320), 0.8 * day.Mean(0, 0, 240, 320));
+    EXPECT_LT(night.Mean(0, 0, 240, 220), 0.8 * day.Mean(0, 0, 240, 220));
 }
 
 }  // namespace
