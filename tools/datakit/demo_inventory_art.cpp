@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "battle/inventory_cell.h"
 #include "tools/datakit/demo_items.h"
 #include "tools/datakit/pad_writer.h"
 #include "tools/datakit/spr_writer.h"
@@ -29,22 +30,10 @@ void Frame(Bitmap8& b, int x, int y, int w, int h, uint8_t index) {
     b.Line(x + w - 1, y, x + w - 1, y + h - 1, index);
 }
 
-// The screen's cells, by the rectangles the inventory uses (bounds inclusive).
-struct Cell {
-    int x0, y0, x1, y1;
-};
-constexpr std::array<Cell, 25> kCells = {{
-    {22, 22, 41, 41},   {41, 22, 61, 41},   {103, 22, 122, 41}, {122, 22, 141, 41}, {21, 160, 40, 179},
-    {40, 160, 60, 179}, {103, 160, 122, 179}, {122, 160, 141, 179}, {3, 61, 42, 119}, {122, 61, 161, 119},
-    {160, 160, 179, 179}, {179, 160, 198, 179}, {198, 160, 217, 179}, {217, 160, 236, 179}, {160, 179, 179, 198},
-    {217, 179, 236, 198}, {170, 22, 189, 41}, {189, 22, 208, 41}, {208, 22, 227, 41}, {170, 41, 189, 60},
-    {189, 41, 208, 60}, {208, 41, 227, 60}, {170, 60, 189, 79}, {189, 60, 208, 79}, {208, 60, 227, 79},
-}};
-
 Bitmap8 InventoryBackground() {
     Bitmap8 b(240, 320, Shade(kTeal, 1));
     b.FillRect(0, 0, 240, 16, Shade(kTeal, 3));
-    for (const Cell& c : kCells) {
+    for (const InventoryCell& c : gInventoryCells) {
         b.FillRect(c.x0, c.y0, c.x1 - c.x0 + 1, c.y1 - c.y0 + 1, Shade(kTeal, 3));
         Frame(b, c.x0, c.y0, c.x1 - c.x0 + 1, c.y1 - c.y0 + 1, Shade(kCyan, 9));
     }
