@@ -416,7 +416,10 @@ void FrameRenderer::DrawProjectiles() {
         DrawSprite(screenX + unit->drawOffsetX, screenY + unit->drawOffsetY + contentHeight, kFirstSmoke,
                    kSmokeCloseAction + gActionQueue->effectCounter % 4, shade);
     auto inThisTile = [this](double vx, double vy, double vz) {
-        if (vx < 0 || vy < 0 || vz < 0) return false;
+        // Parked points (-1000) and anything off the map, NaN too, are in no tile.
+        constexpr double kSide = 16.0 * kMapMaxTiles;
+        constexpr double kHeight = 12.0 * kMapLevels;
+        if (!(vx >= 0 && vx < kSide && vy >= 0 && vy < kSide && vz >= 0 && vz < kHeight)) return false;
         return static_cast<int32_t>(vx) / 16 == mapX && static_cast<int32_t>(vy) / 16 == mapY &&
                static_cast<int32_t>(vz) / 12 == level;
     };

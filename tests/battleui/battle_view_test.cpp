@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -453,6 +454,13 @@ TEST_F(ViewProbe, ATrailPointLandsByTheDoubleFormula) {
     EXPECT_EQ(Pixel(a.x + 14, a.y + 31), bullet);
     EXPECT_EQ(Pixel(a.x + 15, a.y + 32), bullet);
     EXPECT_NE(Pixel(a.x + 13, a.y + 31), bullet);
+
+    // Points parked, far off or not numbers at all are drawn nowhere.
+    for (double v : {-1000.0, 1e12, std::nan("")}) {
+        g.trailX[0] = v;
+        Draw();
+        EXPECT_NE(Pixel(a.x + 14, a.y + 31), bullet) << v;
+    }
 }
 
 // Off the map only level 0 shows blank ground.
