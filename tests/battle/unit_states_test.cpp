@@ -176,6 +176,14 @@ TEST_F(UnitStates, LargeUnitsLeaveFourQuartersAndCarryOnWithoutBodies) {
     EXPECT_TRUE(u->HasFlag(kUnitDown));
     EXPECT_EQ(T(7, 7)->firstItem, nullptr);
     EXPECT_EQ(gGame.battleItemCount, kMaxBattleItems);
+    // The down list holds 60: one more still goes out of play.
+    while (gGame.downCount < kMaxDownUnits) gGame.downUnits[static_cast<size_t>(gGame.downCount++)] = tank;
+    Unit* last = AddUnit(8, 1);
+    last->health = 0;
+    gActionQueue->DownUnit(last);
+    EXPECT_TRUE(last->HasFlag(kUnitDown));
+    EXPECT_EQ(last->side, kSideOutOfPlay);
+    EXPECT_EQ(gGame.downCount, kMaxDownUnits);
 }
 
 TEST_F(UnitStates, ABodyOnAFloorThatGoesFallsWithItsOwner) {
