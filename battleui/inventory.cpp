@@ -133,7 +133,7 @@ void StepSoldier(int32_t step) {
     for (int32_t n = 1; n <= count; ++n) {
         Unit* u = g.playerUnits[static_cast<size_t>(((at + step * n) % count + count) % count)];
         if (!IsSoldierUnit(u)) continue;
-        g.selectedUnit = u;
+        g.SelectUnit(u);
         CentreOnSelectedUnit();
         u->ComputeCarriedWeight();
         g.BuildGroundList();

@@ -188,6 +188,10 @@ TEST_F(Inventory, ButtonsPageTheSoldiersAndFilterTheGround) {
         seen.push_back(gGame.selectedUnit);
     }
     EXPECT_EQ(seen, (std::vector<Unit*>{second, third, first, second}));
+    // Each new soldier's name shows as the newest status line.
+    ASSERT_GT(gGame.statusMessageCount, 0);
+    EXPECT_STREQ(gGame.statusMessageTexts[static_cast<size_t>(gGame.statusMessageCount - 1)].data(),
+                 second->FormatDisplayName());
     tap(19);   // previous
     EXPECT_EQ(gGame.selectedUnit, first);
     gBattleControls.OnKeyDown();   // previous soldier, as the button
