@@ -1,10 +1,13 @@
 #include "game/battle_presets.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "bases/base_record.h"
 #include "bases/bases.h"
 #include "bases/craft.h"
+#include "battle/action_queue.h"
+#include "battle/battle_item.h"
 #include "battle/battle_setup.h"
 #include "battle/battlefield.h"
 #include "battle/game_object.h"
@@ -200,6 +203,58 @@ void BuildDoorCorridor() {
     soldier->UpdatePose();
 }
 
+// A lane on the ground beside the plane, north from the soldier to a brick
+// wall three tiles on, under the walking test's tap point, and a snap shot
+// at the wall queued as the combat orders queue one (fire, after shot,
+// leave the firing pose); the queue starts at once.
+void BuildShotLane() {
+    GameObject& g = gGame;
+    Unit* soldier = g.selectedUnit;
+    if (!soldier || !soldier->tile) return;
+    g.SetViewLevel(1);
+    g.ScreenToTileOffset(kDoorTargetScreenX, kDoorTargetScreenY, true);
+    const int32_t tx = g.ViewOriginX(g.scrollX, g.scrollY) + g.tileOffsetX;
+    const int32_t ty = g.ViewOriginY(g.scrollX, g.scrollY) + g.tileOffsetY;
+    for (int32_t y = ty - 1; y <= ty + 4; ++y)
+        for (int32_t x = tx - 1; x <= tx + 1; ++x) {
+            const Tile* t = g.TileAt(x, y, 0);
+            if (!t || (t->occupant && t->occupant != soldier)) return;
+        }
+    for (int32_t y = ty - 1; y <= ty + 4; ++y)
+        for (int32_t x = tx - 1; x <= tx + 1; ++x) {
+            Tile* t = g.TileAt(x, y, 0);
+            t->parts = {TerrainPart(kGround), nullptr, nullptr, nullptr};
+            t->MarkKnown();
+            t->visibility |= kVisibleNow;
+        }
+    g.TileAt(tx, ty, 0)->parts[kSlotNorthWall] = TerrainPart(kBrickNorthWall);
+    soldier->PlaceOnTiles(tx, ty + 3, 0);
+    soldier->facing = 0;
+    soldier->flags &= static_cast<uint8_t>(~kUnitAirborne);
+    soldier->UpdatePose();
+    // A rifle from the craft's stock on the ground goes into the soldier's
+    // hand, loaded with a magazine.
+    BattleItem* weapon = nullptr;
+    for (int32_t i = 0; i < g.battleItemCount && !weapon; ++i) {
+        BattleItem* item = g.battleItems[static_cast<size_t>(i)];
+        if (item && item->itemType && item->itemType->itemNumber == kDemoRifle) weapon = item;
+    }
+    if (weapon) {
+        for (int32_t level = 0; level < kMapLevels; ++level)
+            for (int32_t y = 0; y < g.MapRows(); ++y)
+                for (int32_t x = 0; x < g.MapColumns(); ++x)
+                    if (Tile* t = g.TileAt(x, y, level)) t->RemoveItem(weapon);
+        weapon->loadedClip = kDemoRifleClip;
+        weapon->rounds = 20;
+        soldier->handA = weapon;
+    }
+    if (!weapon || !gActionQueue) return;
+    soldier->UpdatePose();
+    g.actionItem = weapon;
+    soldier->QueueShot(weapon, kFireSnap, tx, ty, 0, 0, 100);
+    gActionQueue->Start();
+}
+
 // The demo's squad with more along, so every filter of the equipment
 // screen's ground strip shows something: a pistol and its magazines, an arc
 // sidearm that needs no ammunition, grenades, a scanner and a two-cell
@@ -243,7 +298,7 @@ void SetUpNightDemo() {
 
 bool IsNamedBattle(const std::string& name) {
     return name == "demo" || name == "door" || name == "equipment" || name == "crash" || name == "landing" ||
-           name == "turns" || name == "night";
+           name == "turns" || name == "night" || name == "shot";
 }
 
 bool StartNamedBattle(const std::string& name) {
@@ -254,7 +309,7 @@ bool StartNamedBattle(const std::string& name) {
         StartBattle(0);
         return true;
     }
-    if (name == "door") SetUpDoor();
+    if (name == "door" || name == "shot") SetUpDoor();
     // "landing" is the crash site with the ZAV set down whole: no trail.
     else if (name == "crash") SetUpCrash(70);
     else if (name == "landing") SetUpCrash(0);
@@ -265,6 +320,7 @@ bool StartNamedBattle(const std::string& name) {
     // Straight past the equipment screen: its close deploys the squad.
     if (gGame.equipmentPhase) CloseInventory();
     if (name == "door") BuildDoorCorridor();
+    if (name == "shot") BuildShotLane();
     return true;
 }
 

@@ -1,0 +1,115 @@
+// The real program started headless in the "shot" battle: a soldier's snap
+// shot flies up a lane to a brick wall. Frames captured while it flies show
+// the trail points drawn from "bullets", which the frame after has not.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Frame {
+    size_t width = 0;
+    size_t height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+Frame Read(const std::string& path) {
+    Frame f;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return f;
+    image.format = PNG_FORMAT_RGB;
+    f.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, f.rgb.data(), 0, nullptr)) return {};
+    f.width = image.width;
+    f.height = image.height;
+    return f;
+}
+
+// The rifle's trail points are the demo's green and violet dots; the
+// ground, the HUD and the yellow cursor have neither hue.
+bool TrailHue(const uint8_t* p) {
+    const int r = p[0], g = p[1], b = p[2];
+    return (g > r + 60 && g > b + 60) || (b > r + 40 && b > g + 80);
+}
+
+// Where a trail point shows in `during`: the pixels of the map view (above
+// the HUD) of a trail hue that differ in `after`, their count and centre.
+struct TrailSight {
+    int count = -1;
+    double x = 0;
+    double y = 0;
+};
+
+TrailSight FindTrail(const Frame& during, const Frame& after) {
+    TrailSight t;
+    if (during.width != after.width || during.height != after.height) return t;
+    t.count = 0;
+    for (size_t y = 0; y < 220 && y < during.height; ++y)
+        for (size_t x = 0; x < during.width; ++x) {
+            const size_t i = 3 * (y * during.width + x);
+            const bool same = during.rgb[i] == after.rgb[i] && during.rgb[i + 1] == after.rgb[i + 1] &&
+                              during.rgb[i + 2] == after.rgb[i + 2];
+            if (same || !TrailHue(&during.rgb[i])) continue;
+            ++t.count;
+            t.x += static_cast<double>(x);
+            t.y += static_cast<double>(y);
+        }
+    if (t.count > 0) {
+        t.x /= t.count;
+        t.y /= t.count;
+    }
+    return t;
+}
+
+class ShotFlight : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "korvane_shot_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string dir_;
+};
+
+TEST_F(ShotFlight, TrailPointsShowWhileTheShotFlies) {
+    constexpr int kFrames = 16;
+    const std::string script = dir_ + "/script.txt";
+    {
+        std::ofstream out(script);
+        for (int i = 0; i < kFrames; ++i) out << "wait 5\ncapture f" << i << ".png\n";
+        out << "wait 3000\ncapture after.png\n";
+    }
+    const std::string captures = dir_ + "/captures";
+    const std::string command = std::string(KORVANE_BINARY) + " --headless --data " + KORVANE_DEMO_DIR +
+                                " --battle shot --clock 12.345 --script " + script + " --capture-dir " + captures +
+                                " >" + dir_ + "/log 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const Frame after = Read(captures + "/after.png");
+    ASSERT_EQ(after.width, 240u);
+    // The dots show in some frame and have moved on in a later one.
+    std::vector<TrailSight> seen;
+    for (int i = 0; i < kFrames; ++i) {
+        const TrailSight t = FindTrail(Read(captures + "/f" + std::to_string(i) + ".png"), after);
+        ASSERT_GE(t.count, 0) << i;
+        if (t.count >= 10) seen.push_back(t);
+    }
+    ASSERT_FALSE(seen.empty());
+    double farthest = 0;
+    for (const TrailSight& t : seen)
+        farthest = std::max(farthest, std::hypot(t.x - seen.front().x, t.y - seen.front().y));
+    EXPECT_GE(farthest, 12.0);
+}
+
+}  // namespace
