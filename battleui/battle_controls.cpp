@@ -328,6 +328,61 @@ void CloseDialogToMap() {
 
 bool InBattleAndIdle() { return G().battleActive && !G().IsBusy(); }
 
+// What each arrow key does: on the world map it goes to the strategy layer;
+// in battle it scrolls the map view one step (no further than half the view
+// past the map's sides, a quarter past its ends), pages the inventory and
+// moves the minimap, whose up and down change the view level.
+struct ArrowKey {
+    void (StrategyLayer::*strategy)();
+    void (*inventory)();
+    int32_t dx;
+    int32_t dy;
+};
+
+enum Arrow : int { kArrowLeft = 0, kArrowRight = 1, kArrowUp = 2, kArrowDown = 3 };
+
+constexpr ArrowKey kArrowKeys[] = {
+    {&StrategyLayer::OnLeftKey, ScrollGroundLeft, -1, 0},
+    {&StrategyLayer::OnRightKey, ScrollGroundRight, 1, 0},
+    {&StrategyLayer::OnUpKey, SelectNextSoldier, 0, -1},
+    {&StrategyLayer::OnDownKey, SelectPreviousSoldier, 0, 1},
+};
+
+// A step that would leave the bounds on its side is refused; the other bound
+// does not hold it back.
+bool ScrollStepAllowed(int32_t at, int32_t step, int32_t low, int32_t high) {
+    return step < 0 ? at > low : step > 0 ? at < high : false;
+}
+
+void OnArrowKey(Arrow arrow) {
+    GameObject& g = G();
+    const ArrowKey& key = kArrowKeys[arrow];
+    if (gStrategyMode) {
+        (gStrategyLayer.*key.strategy)();
+        return;
+    }
+    if (g.IsBusy()) return;
+    switch (gScreenState) {
+        case kMapView:
+            if (ScrollStepAllowed(g.scrollX, key.dx, -(g.spanX / 2), g.mapWidth * kBlockTiles - g.spanX / 2) ||
+                ScrollStepAllowed(g.scrollY, key.dy, -(g.spanY / 4), g.mapLength * kBlockTiles - g.spanY / 4)) {
+                g.scrollX += key.dx;
+                g.scrollY += key.dy;
+                g.OnViewScrolled();
+            }
+            break;
+        case kInventory:
+            key.inventory();
+            break;
+        case kMinimap:
+            g.minimapX += key.dx;
+            if (key.dy != 0) StepViewLevel(-key.dy);   // up raises the view level
+            break;
+        default:
+            break;
+    }
+}
+
 bool IsOwnActiveUnit(const Unit* u) { return u && u->InPlay() && u->IsPlayerSide(); }
 
 }  // namespace
@@ -513,107 +568,10 @@ void BattleControls::OnStylusUp() {
     }
 }
 
-void BattleControls::OnKeyLeft() {
-    GameObject& g = G();
-    if (gStrategyMode) {
-        gStrategyLayer.OnLeftKey();
-        return;
-    }
-    if (g.IsBusy()) return;
-    switch (gScreenState) {
-        case kMapView:
-            if (g.scrollX > -(g.spanX / 2)) {
-                g.scrollX--;
-                g.OnViewScrolled();
-            }
-            break;
-        case kInventory:
-            ScrollGroundLeft();
-            break;
-        case kMinimap:
-            g.minimapX--;
-            break;
-        default:
-            break;
-    }
-}
-
-void BattleControls::OnKeyRight() {
-    GameObject& g = G();
-    if (gStrategyMode) {
-        gStrategyLayer.OnRightKey();
-        return;
-    }
-    if (g.IsBusy()) return;
-    switch (gScreenState) {
-        case kMapView:
-            if (g.scrollX < g.mapWidth * kBlockTiles - g.spanX / 2) {
-                g.scrollX++;
-                g.OnViewScrolled();
-            }
-            break;
-        case kInventory:
-            ScrollGroundRight();
-            break;
-        case kMinimap:
-            g.minimapX++;
-            break;
-        default:
-            break;
-    }
-}
-
-void BattleControls::OnKeyUp() {
-    GameObject& g = G();
-    if (gStrategyMode) {
-        gStrategyLayer.OnUpKey();
-        return;
-    }
-    if (g.IsBusy()) return;
-    switch (gScreenState) {
-        case kMapView:
-            if (g.scrollY > -(g.spanY / 4)) {
-                g.scrollY--;
-                g.OnViewScrolled();
-            }
-            break;
-        case kInventory:
-            SelectNextSoldier();
-            break;
-        case kMinimap:
-            if (g.viewLevel < kMapLevels) g.viewLevel++;
-            PlaySoundEffect(17);
-            break;
-        default:
-            break;
-    }
-}
-
-void BattleControls::OnKeyDown() {
-    GameObject& g = G();
-    if (gStrategyMode) {
-        gStrategyLayer.OnDownKey();
-        return;
-    }
-    if (g.IsBusy()) return;
-    switch (gScreenState) {
-        case kMapView:
-            if (g.scrollY < g.mapLength * kBlockTiles - g.spanY / 4) {
-                g.scrollY++;
-                g.OnViewScrolled();
-            }
-            break;
-        case kInventory:
-            SelectPreviousSoldier();
-            break;
-        case kMinimap:
-            if (g.viewLevel > 1) g.viewLevel--;
-            PlaySoundEffect(17);
-            break;
-        default:
-            break;
-    }
-}
+void BattleControls::OnKeyLeft() { OnArrowKey(kArrowLeft); }
+void BattleControls::OnKeyRight() { OnArrowKey(kArrowRight); }
+void BattleControls::OnKeyUp() { OnArrowKey(kArrowUp); }
+void BattleControls::OnKeyDown() { OnArrowKey(kArrowDown); }
 
 void BattleControls::OnKeyADown() {
     if (gStrategyMode) {

@@ -293,15 +293,8 @@ void OnNextUnit() {
     CentreOnSelectedUnit();
 }
 
-void OnViewUp() {
-    PlaySoundEffect(17);
-    if (gGame.viewLevel < kMapLevels) gGame.viewLevel++;
-}
-
-void OnViewDown() {
-    PlaySoundEffect(17);
-    if (gGame.viewLevel > 1) gGame.viewLevel--;
-}
+void OnViewUp() { StepViewLevel(1); }
+void OnViewDown() { StepViewLevel(-1); }
 
 void OnOpenMinimap() {
     GameObject& g = gGame;
@@ -422,6 +415,12 @@ int32_t HudTop() { return gGame.hudMinimised ? kMinimisedTop : kScreenHeight - H
 int32_t HudPanelY() { return HudTop(); }
 
 int32_t EnemyTabTop() { return gGame.hudMinimised ? 283 : 300 - HudPanelHeight(); }
+
+void StepViewLevel(int32_t change) {
+    PlaySoundEffect(17);
+    if (change > 0 && gGame.viewLevel < kMapLevels) gGame.viewLevel++;
+    if (change < 0 && gGame.viewLevel > 1) gGame.viewLevel--;
+}
 
 void SlideLaunchButton() {
     if (gLaunchButton && gLaunchButton->enabled && gLaunchButton->x < 0)

@@ -36,6 +36,10 @@ int32_t ChosenTimeUnitReserve();
 // Leaves exactly the toggle of `kind` on, as each reserve button does.
 void ChooseTimeUnitReserve(int32_t kind);
 
+// One view level up (change > 0) or down, kept within the map's levels,
+// with its click: the HUD's level buttons and the minimap's up and down keys.
+void StepViewLevel(int32_t change);
+
 // One animation step of the launch button sliding in from the left.
 void SlideLaunchButton();
 
