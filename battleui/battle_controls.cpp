@@ -385,6 +385,50 @@ void OnArrowKey(Arrow arrow) {
 
 bool IsOwnActiveUnit(const Unit* u) { return u && u->InPlay() && u->IsPlayerSide(); }
 
+// What A, B and Start share on a screen over the map: the inventory, the
+// minimap and the statistics close as C does, the scanner and the pen menu
+// (and, where `slotLists`, the save and load lists) give the map back, the
+// options close keeping nothing. False where the screen is none of these.
+bool CloseScreenByKey(bool slotLists) {
+    switch (gScreenState) {
+        case kInventory:
+        case kMinimap:
+        case kUnitStats:
+            gBattleControls.OnKeyCDown();
+            return true;
+        case kSaveList:
+        case kLoadList:
+            if (!slotLists) return false;
+            gScreenState = kMapView;
+            return true;
+        case kScanner:
+        case kPenMenu:
+            gScreenState = kMapView;
+            return true;
+        case kOptions:
+            CloseOptions(false);
+            return true;
+        default:
+            return false;
+    }
+}
+
+// B and Start let go on a question or a debriefing: the question is
+// declined, the debriefing moves on as C does.
+void AnswerNoByKey() {
+    switch (gScreenState) {
+        case kConfirmQuit:
+        case kConfirmAbort:
+            DeclineConfirmation();
+            break;
+        case kDebriefing:
+            gBattleControls.OnKeyCUp();
+            break;
+        default:
+            break;
+    }
+}
+
 }  // namespace
 
 void BattleControls::Construct() {
@@ -583,19 +627,8 @@ void BattleControls::OnKeyADown() {
         case kMapView:
             ActAtCursor();
             break;
-        case kInventory:
-        case kMinimap:
-        case kUnitStats:
-            OnKeyCDown();
-            break;
-        case kScanner:
-        case kPenMenu:
-            gScreenState = kMapView;
-            break;
-        case kOptions:
-            CloseOptions(false);
-            break;
         default:
+            CloseScreenByKey(false);
             break;
     }
 }
@@ -637,38 +670,14 @@ void BattleControls::OnKeyBDown() {
                 TurnTowardsCursor();
             }
             break;
-        case kInventory:
-        case kMinimap:
-        case kUnitStats:
-            OnKeyCDown();
-            break;
-        case kScanner:
-        case kSaveList:
-        case kLoadList:
-        case kPenMenu:
-            gScreenState = kMapView;
-            break;
-        case kOptions:
-            CloseOptions(false);
-            break;
         default:
+            CloseScreenByKey(true);
             break;
     }
 }
 
 void BattleControls::OnKeyBUp() {
-    if (gStrategyMode) return;
-    switch (gScreenState) {
-        case kConfirmQuit:
-        case kConfirmAbort:
-            DeclineConfirmation();
-            break;
-        case kDebriefing:
-            OnKeyCUp();
-            break;
-        default:
-            break;
-    }
+    if (!gStrategyMode) AnswerNoByKey();
 }
 
 void BattleControls::OnKeyCDown() {
@@ -763,28 +772,8 @@ void BattleControls::OnKeyStartUp() {
             PlaySoundEffect(14);
             gScreenState = kBattleMenu;
             break;
-        case kInventory:
-        case kMinimap:
-        case kUnitStats:
-            OnKeyCDown();
-            break;
-        case kScanner:
-        case kSaveList:
-        case kLoadList:
-        case kPenMenu:
-            gScreenState = kMapView;
-            break;
-        case kOptions:
-            CloseOptions(false);
-            break;
-        case kConfirmQuit:
-        case kConfirmAbort:
-            DeclineConfirmation();
-            break;
-        case kDebriefing:
-            OnKeyCUp();
-            break;
         default:
+            if (!CloseScreenByKey(true)) AnswerNoByKey();
             break;
     }
 }
