@@ -51,6 +51,15 @@ protected:
         return a;
     }
 
+    // The tap points of two different tiles the selected soldier can reach.
+    void TapPointsOfTwoReachableTiles(Point& p, Point& q) {
+        Tile* target = ReachableTileNear(2);
+        Tile* other = ReachableTileNear(3);
+        ASSERT_TRUE(target && other && target != other);
+        p = TapPointOf(target->x, target->y);
+        q = TapPointOf(other->x, other->y);
+    }
+
     std::string LastMessage() const {
         const int n = gGame.statusMessageCount;
         return n > 0 ? gGame.statusMessageTexts[static_cast<size_t>(n - 1)].data() : "";
@@ -111,11 +120,8 @@ TEST_F(BattleControlsTest, AHeldZoneScrollsOneStepATick) {
 
 TEST_F(BattleControlsTest, ASecondTapOnTheSameTileWithinTheWindowActsLikeA) {
     StartDemoBattle();
-    Tile* target = ReachableTileNear(2);
-    Tile* other = ReachableTileNear(3);
-    ASSERT_TRUE(target && other && target != other);
-    const Point p = TapPointOf(target->x, target->y);
-    const Point q = TapPointOf(other->x, other->y);
+    Point p{}, q{};
+    ASSERT_NO_FATAL_FAILURE(TapPointsOfTwoReachableTiles(p, q));
     struct Case {
         const char* name;
         int ticks;
@@ -139,11 +145,8 @@ TEST_F(BattleControlsTest, ASecondTapOnTheSameTileWithinTheWindowActsLikeA) {
 
 TEST_F(BattleControlsTest, HoldingThePenStillOpensThePenMenuOrTurns) {
     StartDemoBattle();
-    Tile* target = ReachableTileNear(2);
-    Tile* other = ReachableTileNear(3);
-    ASSERT_TRUE(target && other && target != other);
-    const Point p = TapPointOf(target->x, target->y);
-    const Point q = TapPointOf(other->x, other->y);
+    Point p{}, q{};
+    ASSERT_NO_FATAL_FAILURE(TapPointsOfTwoReachableTiles(p, q));
     struct Case {
         const char* name;
         bool menubypen;

@@ -323,15 +323,17 @@ TEST_F(HudTest, TheHandsShowTheirItemsAndTheRoundsLeft) {
     gFrameRenderer.DrawHud();
     const int px = gHudPictures.panel->x;
     const int py = gHudPictures.panel->y;
-    // The count's box as drawn, against the same frame without a count.
-    const auto countBox = [&] {
+    // A box of the panel as the HUD draws it afresh.
+    const auto drawnBox = [&](int x, int y, int w, int h) {
         ClearScreen();
         gFrameRenderer.DrawHud();
         std::vector<uint16_t> box;
-        for (int dy = 0; dy < 9; ++dy)
-            for (int dx = 0; dx < 14; ++dx) box.push_back(PixelAt(px + 22 + dx, py + 42 + dy));
+        for (int dy = 0; dy < h; ++dy)
+            for (int dx = 0; dx < w; ++dx) box.push_back(PixelAt(px + x + dx, py + y + dy));
         return box;
     };
+    // The count's box as drawn, against the same frame without a count.
+    const auto countBox = [&] { return drawnBox(22, 42, 14, 9); };
     type.roundsPerClip = kRoundsNoAmmunition;
     const std::vector<uint16_t> none = countBox();
     type = saved;
@@ -349,14 +351,7 @@ TEST_F(HudTest, TheHandsShowTheirItemsAndTheRoundsLeft) {
     u->unitType = kUnitArmour0;
 
     // The item's picture shows in the hand's box.
-    const auto handBox = [&] {
-        ClearScreen();
-        gFrameRenderer.DrawHud();
-        std::vector<uint16_t> box;
-        for (int dy = 0; dy < 53; ++dy)
-            for (int dx = 0; dx < 34; ++dx) box.push_back(PixelAt(px + 9 + dx, py + 39 + dy));
-        return box;
-    };
+    const auto handBox = [&] { return drawnBox(9, 39, 34, 53); };
     rifle->rounds = 0;
     type.roundsPerClip = kRoundsNoAmmunition;
     const std::vector<uint16_t> held = handBox();
