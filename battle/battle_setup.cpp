@@ -724,6 +724,7 @@ void LoadMissionEquipment() {
     const int32_t typeCount = std::min<int32_t>(g.itemTypeCount, kMaxItemTypes);
     const int32_t base = gBases.currentBase;
     std::vector<int32_t> carried(static_cast<size_t>(typeCount), 0);
+    g.equipmentLeftInStores.fill(0);
     for (int32_t t = 0; t < typeCount; ++t) {
         ItemType* type = g.itemTypes[static_cast<size_t>(t)];
         if (!type) continue;
@@ -777,7 +778,11 @@ void LoadMissionEquipment() {
         const bool takesClips = share[0].clip != 0 || share[1].clip != 0 || share[2].clip != 0;
         for (int32_t i = 0; i < n; ++i) {
             BattleItem* item = NewBattleItem(g, t);
-            if (!item) break;   // the battle's 255 items are made
+            if (!item) {
+                // The battle's 255 items are made; the rest stays in the stores.
+                g.equipmentLeftInStores[static_cast<size_t>(t)] = static_cast<uint16_t>(std::min(n - i, 65535));
+                break;
+            }
             const Share* loadedWith = nullptr;
             for (const Share& s : share)
                 if (i < s.loadedUpTo) {

@@ -54,6 +54,7 @@ void GameObject::Tick() {
     // A fuse's explosion on screen holds the queue until its flash is over.
     if (gActionQueue->explosionAnimation && explosionInProgress) return;
     gActionQueue->Tick();
+    RunPendingBattleEnd();
 }
 
 void GameObject::TickExplosionFlashes() {
@@ -112,14 +113,6 @@ Tile* GameObject::TileAt(int32_t x, int32_t y, int32_t level) const {
 void ComputeProjectionConstants() {
     gIsoScale = std::sqrt(320.0) * 0.0625;
     gIsoAngle = std::atan2(32.0, 16.0);
-}
-
-// The end of battle comes with its own rules; until then no battle is
-// decided by what happens in it, an abort is only recorded and the
-// asking is noted.
-void GameObject::EndBattle(int32_t abortedByPlayer) {
-    gCallLog.Add("EndBattle", {abortedByPlayer});
-    if (abortedByPlayer) aborted = 1;
 }
 
 bool GameObject::IsBusy() const {

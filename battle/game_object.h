@@ -16,6 +16,7 @@ struct ActionEntry;
 struct BaseRecord;
 struct Craft;
 struct ItemType;
+struct ListBox;
 struct Picture;
 struct TilePart;
 struct Unit;
@@ -36,6 +37,22 @@ constexpr int kShotTrailPoints = 10;
 constexpr int kShotStyleValues = 11;
 constexpr uint8_t kGroundFilterAll = 255;
 constexpr int32_t kPenHoldMax = 200;
+constexpr int32_t kEndOfBattleFade = 10;
+
+enum BattleOutcome : int32_t {
+    kOutcomeWon = 0,
+    kOutcomeLost = 1,
+    kOutcomeAborted = 2,
+};
+
+// What the settling of a battle leaves to run once the battle tick has
+// unwound: the callers still hold the units a close would free.
+enum PendingBattleEnd : uint8_t {
+    kPendingNone = 0,
+    kPendingVictory = 1,       // close for good, victory ending
+    kPendingDefeat = 2,        // close for good, defeat ending
+    kPendingSecondStage = 3,   // back to the world, then the alien base
+};
 
 // One group of the inventory's ground strip: the item shown and how many of
 // its type lie there.
@@ -126,6 +143,24 @@ struct GameObject {
     int32_t battleOutcome = 0;                   // BattleOutcome
     uint8_t secondDebriefingPage = 0;
     uint8_t aborted = 0;
+    uint8_t pendingBattleEnd = kPendingNone;     // PendingBattleEnd
+
+    // Briefing and debriefing lists, made by every battle start: the
+    // briefing text, the score rows (labels, values) and the promotions
+    // (names, ranks).
+    ListBox* briefingList = nullptr;
+    ListBox* debriefingLabels = nullptr;
+    ListBox* debriefingValues = nullptr;
+    ListBox* promotionNames = nullptr;
+    ListBox* promotionRanks = nullptr;
+    Picture* briefingPicture = nullptr;
+    std::array<char, kTextSlotSize> debriefingTitle{};
+    int32_t debriefingRowCount = 0;
+    int32_t promotionCount = 0;
+    int32_t battleScore = 0;
+    // Equipment of a base defence the battle's 255 items had no room for,
+    // by item type: it never left the stores.
+    std::array<uint16_t, kMaxItemTypes> equipmentLeftInStores{};
 
     // Inventory and view state.
     std::array<GroundGroup, kMaxBattleItems> groundGroups{};
@@ -341,6 +376,12 @@ struct GameObject {
     void CheckMinesAround(Tile* tile);
     // Whether the battle is over, and if so its settling.
     void EndBattle(int32_t aborted);
+    // In the final mission on the alien base: one of the four control tiles
+    // has lost its content.
+    bool IsAlienBaseControlDestroyed() const;
+    // The close, the ending or the next stage the settling asked for; run
+    // where no caller holds battle units any more.
+    void RunPendingBattleEnd();
     // The action menu of the action item for the selected unit: each row's
     // time-unit cost and accuracy (0 = not offered).
     void BuildActionMenu();

@@ -169,6 +169,7 @@ void PrepareAbortTexts() {
 void ConfirmAbort() {
     gGame.CloseMessageDialog();
     gGame.EndBattle(1);
+    gGame.RunPendingBattleEnd();
 }
 
 void ConfirmQuit() {

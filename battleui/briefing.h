@@ -15,6 +15,9 @@ void FreeBattleListBoxes();
 void PrepareBriefing(const std::array<int32_t, kBriefingTexts>& textIds);
 void FreeBriefingPicture();
 
+// Page 2 when a soldier was promoted and page 1 is up; else the battle
+// closes back to the world map.
+void LeaveDebriefing();
 // The debriefing's continue buttons: page 1 and page 2.
 void OnDebriefingContinue();
 void OnDebriefingPage2Continue();

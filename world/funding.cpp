@@ -1,0 +1,3 @@
+#include "world/funding.h"
+
+constinit int32_t gMonthScore = 0;
