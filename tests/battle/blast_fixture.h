@@ -138,6 +138,8 @@ protected:
         gGame.equipmentPhase = 0;
         gGame.battleReady = 0;
         gGame.battleOver = 0;
+        // One side or none: taken as settled, so a kill never ends it.
+        gGame.battleOver2 = 1;
         gGame.selectedUnit = nullptr;
         gGame.playerUnitCount = 0;
         gGame.alienCount = 0;

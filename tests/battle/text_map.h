@@ -114,6 +114,9 @@ protected:
 
     void SetUp() override {
         gGame = GameObject{};
+        // These battles lack a side more often than not: they are taken as
+        // settled, so a kill never ends them.
+        gGame.battleOver2 = 1;
         if (WithSound()) {
             ASSERT_TRUE(testsupport::StartHeadless());
         }

@@ -211,7 +211,7 @@ TEST_F(BattleControlsTest, WhileAnActionPlaysOnlyTheReleasesOfAAndBAndStartDownG
         {"C up", kConfirmQuit, [] { gBattleControls.OnKeyCUp(); }, [] { return gScreenState == kMapView; }, false},
         {"B up", kConfirmQuit, [] { gBattleControls.OnKeyBUp(); }, [] { return gScreenState == kMapView; }, true},
         {"A up", kConfirmAbort, [] { gBattleControls.OnKeyAUp(); },
-         [] { return gCallLog.Count("EndBattle") == 1; }, true},
+         [&] { return g.aborted == 1; }, true},
     };
     for (const Case& c : cases) {
         for (int over = 0; over < 2; ++over) {
@@ -222,6 +222,8 @@ TEST_F(BattleControlsTest, WhileAnActionPlaysOnlyTheReleasesOfAAndBAndStartDownG
             g.cursorX = -5;
             g.savedScreenState = kMapView;
             g.battleOver = static_cast<uint8_t>(over);
+            g.battleOver2 = 0;
+            g.aborted = 0;
             gCallLog.Clear();
             gScreenState = c.state;
             gActionQueue->running = 1;
@@ -246,8 +248,12 @@ TEST_F(BattleControlsTest, WhileAnActionPlaysOnlyTheReleasesOfAAndBAndStartDownG
     gCallLog.Clear();
     gBattleControls.OnStylusDown(static_cast<int16_t>(b.x + 2), static_cast<int16_t>(b.y + 2), 1);
     EXPECT_FALSE(g.IsBusy());
+    g.secondDebriefingPage = 0;
     gBattleControls.OnStylusUp();
-    EXPECT_EQ(gCallLog.Count("OnDebriefingContinue"), 1);
+    // Nobody was promoted: the battle closes back to the world map.
+    EXPECT_EQ(g.battleActive, 0);
+    EXPECT_EQ(gStrategyMode, 1);
+    EXPECT_EQ(gCallLog.Count("OpenStrategyMode"), 1);
 }
 
 TEST_F(BattleControlsTest, KeysByScreenState) {

@@ -105,7 +105,9 @@ TEST_F(FrameRendering, EachStateDrawsItsScreen) {
         size_t map = 0;
         for (size_t i = 0; i < kPixels; ++i) map += b[i] == view[i] && view[i] != kSentinel;
         EXPECT_LT(map, kPixels / 20) << "state " << state;
-        if (state != kInventory) {
+        // The inventory and the briefing and debriefing pages have screens
+        // of their own; the rest are still blank.
+        if (state != kInventory && state != kBriefing && state != kDebriefing && state != kDebriefingPage2) {
             EXPECT_EQ(std::count(b.begin(), b.end(), kSentinel), static_cast<long>(kPixels)) << "state " << state;
         }
     }
