@@ -157,9 +157,10 @@ void GameObject::BuildGroundList() {
     constexpr size_t kSlots = 512;
     std::array<const ItemType*, kSlots> types{};
     std::array<int16_t, kSlots> groupOf;   // set with its type
+    std::array<uint16_t, kMaxBattleItems> numbers;   // each group's item number, set with it
     int guard = 0;
     for (BattleItem* item = tile ? tile->firstItem : nullptr; item && guard <= kMaxBattleItems; item = item->next, ++guard) {
-        const ItemType& type = item->Type();
+        const ItemType& type = item->itemType ? *item->itemType : gEmptyItemType;
         if (type.itemKind == kItemKindHidden) continue;
         if (groundFilter != kGroundFilterAll && type.category != groundFilter) continue;
         size_t slot = (reinterpret_cast<uintptr_t>(&type) >> 4) % kSlots;
@@ -171,13 +172,22 @@ void GameObject::BuildGroundList() {
         } else if (groundGroupCount < kMaxBattleItems) {
             types[slot] = &type;
             groupOf[slot] = static_cast<int16_t>(groundGroupCount);
+            numbers[static_cast<size_t>(groundGroupCount)] = type.itemNumber;
             groundGroups[static_cast<size_t>(groundGroupCount++)] = {item, 1};
         }
     }
-    std::stable_sort(groundGroups.begin(), groundGroups.begin() + groundGroupCount,
-                     [](const GroundGroup& a, const GroundGroup& b) {
-                         return a.item->Type().itemNumber < b.item->Type().itemNumber;
-                     });
+    // By item number; groups of one number keep the order they were met in.
+    for (int32_t i = 1; i < groundGroupCount; ++i) {
+        const GroundGroup group = groundGroups[static_cast<size_t>(i)];
+        const uint16_t number = numbers[static_cast<size_t>(i)];
+        int32_t j = i;
+        for (; j > 0 && numbers[static_cast<size_t>(j - 1)] > number; --j) {
+            groundGroups[static_cast<size_t>(j)] = groundGroups[static_cast<size_t>(j - 1)];
+            numbers[static_cast<size_t>(j)] = numbers[static_cast<size_t>(j - 1)];
+        }
+        groundGroups[static_cast<size_t>(j)] = group;
+        numbers[static_cast<size_t>(j)] = number;
+    }
 }
 
 bool PickInventoryItemAt(int32_t x, int32_t y) {
