@@ -521,6 +521,8 @@ std::vector<TilePartRecord> DemoTileParts() {
     p[kPartAlienJoinWestWall] = AlienMaterial(Wall(kPartAlienJoinWestWall, true, 255, 0), 10);
     p[kPartHingedAlienWestDoor] = AlienMaterial(HingedDoor(kPartHingedAlienWestDoor, true), 10);
     p[kPartHingedAlienNorthDoor] = AlienMaterial(HingedDoor(kPartHingedAlienNorthDoor, false), 10);
+    // No destroyed form: what breaks it leaves a hole.
+    p[kPartWeakFloor] = Floor(kPartWeakFloor, 12, 0);
     return p;
 }
 

@@ -104,7 +104,8 @@ enum DemoPart : uint8_t {
     kPartAlienJoinWestWall = 88,
     kPartHingedAlienWestDoor = 89,
     kPartHingedAlienNorthDoor = 90,
-    kDemoPartCount = 91,
+    kPartWeakFloor = 91,        // boards of an upper floor: a blast breaks them through
+    kDemoPartCount = 92,
 };
 // Frames of a tile set's sprites: part i is drawn with frame i, except the
 // sliding doors, which animate through 8 frames from kDoorFramesBase +

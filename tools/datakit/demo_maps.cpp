@@ -649,8 +649,10 @@ DemoMapBlock BaseRoom(int n) {
             put(7, 1, kPartTable);
             break;
         case 7: {
-            // Shelves below, a gallery above with stairs from the south-west.
+            // Shelves below, a gallery above with stairs from the south-west;
+            // its middle is boarded, and a blast breaks through the boards.
             b.FloorArea(1, 1, 7, 7, 1, kPartMetalFloor);
+            for (int x = 3; x <= 5; ++x) b.Floor(x, 4, 1, kPartWeakFloor);
             put(1, 8, kPartStairsLow);
             put(2, 8, kPartStairsHigh);
             put(3, 3, kPartCrateStack);
@@ -1053,7 +1055,7 @@ struct PartArt {
 
 PartArt ArtOf(int part) {
     switch (part) {
-        case kPartGround: case kPartScorched: case kPartFillFloor: return {kShapeFloor};
+        case kPartGround: case kPartScorched: case kPartFillFloor: case kPartWeakFloor: return {kShapeFloor};
         case kPartFillRock: case kPartAlienFillContent: return {kShapeFill};
         case kPartSupport: case kPartCornerPost: return {kShapePost};
         case kPartStairsLow: case kPartAlienStairsLow: return {kShapeStairsLow};
