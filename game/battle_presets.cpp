@@ -15,6 +15,7 @@
 #include "battle/map_block.h"
 #include "battle/tile.h"
 #include "battle/unit.h"
+#include "battle/vision.h"
 #include "battleui/inventory.h"
 #include "platform/random.h"
 
@@ -255,6 +256,45 @@ void BuildShotLane() {
     gActionQueue->Start();
 }
 
+// An alien on the tile under the walking test's tap point, four tiles north
+// of the soldier, who faces south and has not seen it; the cursor on the
+// alien, so that B turns the soldier towards it.
+void BuildSightLane() {
+    GameObject& g = gGame;
+    Unit* soldier = g.selectedUnit;
+    Unit* alien = g.alienCount > 0 ? g.alienUnits[0] : nullptr;
+    if (!soldier || !soldier->tile || !alien) return;
+    g.SetViewLevel(1);
+    g.ScreenToTileOffset(kDoorTargetScreenX, kDoorTargetScreenY, true);
+    const int32_t tx = g.ViewOriginX(g.scrollX, g.scrollY) + g.tileOffsetX;
+    const int32_t ty = g.ViewOriginY(g.scrollX, g.scrollY) + g.tileOffsetY;
+    for (int32_t y = ty - 1; y <= ty + 5; ++y)
+        for (int32_t x = tx - 1; x <= tx + 1; ++x) {
+            const Tile* t = g.TileAt(x, y, 0);
+            if (!t || (t->occupant && t->occupant != soldier && t->occupant != alien)) return;
+        }
+    for (int32_t y = ty - 1; y <= ty + 5; ++y)
+        for (int32_t x = tx - 1; x <= tx + 1; ++x) {
+            Tile* t = g.TileAt(x, y, 0);
+            t->parts = {TerrainPart(kGround), nullptr, nullptr, nullptr};
+            t->MarkKnown();
+        }
+    soldier->PlaceOnTiles(tx, ty + 4, 0);
+    soldier->facing = 4;
+    soldier->flags &= static_cast<uint8_t>(~kUnitAirborne);
+    soldier->UpdatePose();
+    alien->PlaceOnTiles(tx, ty, 0);
+    alien->facing = 4;
+    alien->spottedMark = 0;
+    // What the soldier sees now, facing away.
+    for (int32_t level = 0; level < kMapLevels; ++level)
+        for (int32_t y = 0; y < g.MapRows(); ++y)
+            for (int32_t x = 0; x < g.MapColumns(); ++x)
+                if (Tile* t = g.TileAt(x, y, level)) t->visibility &= static_cast<uint8_t>(~kVisibleNow);
+    UpdatePlayerVision(g);
+    g.MoveCursorTo(tx, ty);
+}
+
 // The demo's squad with more along, so every filter of the equipment
 // screen's ground strip shows something: a pistol and its magazines, an arc
 // sidearm that needs no ammunition, grenades, a scanner and a two-cell
@@ -298,7 +338,8 @@ void SetUpNightDemo() {
 
 bool IsNamedBattle(const std::string& name) {
     return name == "demo" || name == "door" || name == "equipment" || name == "crash" || name == "landing" ||
-           name == "turns" || name == "night" || name == "shot";
+           name == "turns" || name == "night" || name == "shot" ||
+           name == "sight";
 }
 
 bool StartNamedBattle(const std::string& name) {
@@ -309,7 +350,7 @@ bool StartNamedBattle(const std::string& name) {
         StartBattle(0);
         return true;
     }
-    if (name == "door" || name == "shot") SetUpDoor();
+    if (name == "door" || name == "shot" || name == "sight") SetUpDoor();
     // "landing" is the crash site with the ZAV set down whole: no trail.
     else if (name == "crash") SetUpCrash(70);
     else if (name == "landing") SetUpCrash(0);
@@ -321,6 +362,7 @@ bool StartNamedBattle(const std::string& name) {
     if (gGame.equipmentPhase) CloseInventory();
     if (name == "door") BuildDoorCorridor();
     if (name == "shot") BuildShotLane();
+    if (name == "sight") BuildSightLane();
     return true;
 }
 
