@@ -13,6 +13,8 @@
 #include "battle/game_object.h"
 #include "battle/item_type.h"
 #include "battle/map_block.h"
+#include "battle/path_search.h"
+#include "battle/route_table.h"
 #include "battle/tile.h"
 #include "battle/unit.h"
 #include "battle/vision.h"
@@ -139,18 +141,22 @@ void SetUpDoor() {
 }
 
 constexpr int kDemoFragGrenade = 17;
-constexpr uint8_t kRaceWithKlix = 3;   // Ophrin, whose leaders are psi-capable, and klix
+constexpr uint16_t kSturdyHealth = 5000;
+constexpr uint16_t kSturdyMind = 200;
+constexpr uint8_t kVorlanRace = 0;   // Vorlan, whose leaders are psi-capable, and orbix
 
 // A terror site by day: six soldiers with rifles, clips and grenades
-// against Ophrin with their klix, among civilians.
+// against Vorlan and their orbix, among civilians.
 void SetUpTurns() {
     AddBase(0);
     AddCraft(0);
     RecruitSquad(6, 0);
+    // Strong enough to take a rifle, its clip and a grenade each.
+    for (int i = 0; i < gGame.unitCount; ++i) gGame.allUnits[static_cast<size_t>(i)]->strength = 70;
     SetCraftStock(kDemoRifle, 0, 6);
     SetCraftStock(kDemoRifleClip, 0, 12);
     SetCraftStock(kDemoFragGrenade, 0, 6);
-    TerrorMission(kPlane, kRaceWithKlix);
+    TerrorMission(kPlane, kVorlanRace);
 }
 
 // Parts of the terrain's first tile set, as the demo catalogue numbers them.
@@ -334,6 +340,44 @@ void SetUpNightDemo() {
     gGame.night = 1;
 }
 
+// The squad leader gets a grenade in its free hand, and the first alien
+// stands in the open a few tiles away with the cursor on it, where the
+// player sees it.
+void FaceTheFirstAlien() {
+    GameObject& g = gGame;
+    // The squad stands many turns: hard to kill and to sway.
+    for (int32_t i = 0; i < g.playerUnitCount; ++i) {
+        Unit* u = g.playerUnits[static_cast<size_t>(i)];
+        u->maxHealth = u->health = kSturdyHealth;
+        u->psiSkill = u->psiStrength = kSturdyMind;
+        u->bravery = kSturdyMind;
+    }
+    Unit* soldier = g.selectedUnit;
+    if (!soldier || !soldier->tile || g.alienCount == 0) return;
+    if (!soldier->handB) {
+        soldier->handB = NewBattleItem(g, kDemoFragGrenade);
+        soldier->ComputeCarriedWeight();
+        soldier->UpdatePose();
+    }
+    Unit* alien = g.alienUnits[0];
+    const Tile* at = soldier->tile;
+    // Straight ahead of the soldier in one of the eight directions, so that
+    // it already faces the alien when the battle opens.
+    for (int32_t d = 3; d <= 6; ++d)
+        for (int32_t turn = 0; turn < kFacingCount; ++turn) {
+            const int32_t f = (soldier->facing + turn) % kFacingCount;
+            const int32_t x = at->x + d * gDirections[static_cast<size_t>(f)].dx;
+            const int32_t y = at->y + d * gDirections[static_cast<size_t>(f)].dy;
+            if (!IsFreeStandingPlace(*alien, x, y, at->level)) continue;
+            alien->PlaceOnTiles(x, y, at->level);
+            soldier->facing = static_cast<uint8_t>(f);
+            g.MoveCursorTo(x, y);
+            ComputeLighting(g);
+            UpdatePlayerVision(g);
+            return;
+        }
+}
+
 }  // namespace
 
 bool IsNamedBattle(const std::string& name) {
@@ -363,6 +407,7 @@ bool StartNamedBattle(const std::string& name) {
     if (name == "door") BuildDoorCorridor();
     if (name == "shot") BuildShotLane();
     if (name == "sight") BuildSightLane();
+    if (name == "turns") FaceTheFirstAlien();
     return true;
 }
 

@@ -1,6 +1,6 @@
 // Whole turns of a real battle, in process: the named battle "turns" (a
-// terror site with Ophrin, klix and civilians against six soldiers) played
-// turn after turn by ending the player's turn and ticking.
+// terror site with Vorlan, orbix and civilians against six sturdy soldiers)
+// played turn after turn by ending the player's turn and ticking.
 #include <gtest/gtest.h>
 
 #include <map>
