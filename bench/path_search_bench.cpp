@@ -139,19 +139,26 @@ void BM_QueueSpeedFourEventDuringAWalk(benchmark::State& state) {
     }
     gGame.selectedUnit = walker;
     int row = 0;
+    int walks = 0;
     auto order = [&] {
+        ++walks;
         walker->timeUnits = walker->energy = 60000;
-        // Up and down the lane between the two sides.
+        // Up and down the lane between the two sides, one column over and
+        // back, so the walk never runs off the map.
         row = row == 20 ? 35 : 20;
-        gGame.WalkSelectedUnitTo(walker->tile->x + 1, row, 0, 1);
+        return gGame.WalkSelectedUnitTo(row == 20 ? 11 : 10, row, 0, 1);
     };
-    order();
+    if (!order()) state.SkipWithError("the walk order was refused");
     double worst = 0, total = 0;
     for (auto _ : state) {
         if (!gActionQueue->running) {
             state.PauseTiming();
-            order();
+            const bool walking = order();
             state.ResumeTiming();
+            if (!walking) {
+                state.SkipWithError("the walk order was refused");
+                break;
+            }
         }
         const auto start = std::chrono::steady_clock::now();
         for (int tick = 0; tick < 3; ++tick) gGame.Tick();
@@ -159,6 +166,7 @@ void BM_QueueSpeedFourEventDuringAWalk(benchmark::State& state) {
         worst = std::max(worst, took.count());
         total += took.count();
     }
+    state.counters["walks"] = walks;
     state.counters["worst_tick_share_pct"] = 100.0 * worst / kTickNs;
     state.counters["tick_share_pct"] = 100.0 * total / static_cast<double>(state.iterations()) / kTickNs;
     ShutDown();
