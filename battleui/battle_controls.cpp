@@ -70,6 +70,28 @@ bool ReleaseRangeUntilFired(int first, int count) {
     return false;
 }
 
+// The screens whose buttons simply see the pen touch and let go.
+struct ScreenButtons {
+    uint16_t state;
+    int first;
+    int count;
+};
+
+constexpr ScreenButtons kScreenButtons[] = {
+    {kScanner, kScannerCloseButton, 1},
+    {kBattleMenu, kMenuRowsFirst, kMenuRowCount},
+    {kOptions, kOptionButtonsFirst, kOptionButtonCount},
+    {kDebriefing, kDebriefingButton, 1},
+    {kPenMenu, kPenMenuRowsFirst, 9},
+    {kDebriefingPage2, kDebriefingPage2Button, 1},
+};
+
+const ScreenButtons* ButtonsOf(uint16_t state) {
+    for (const ScreenButtons& b : kScreenButtons)
+        if (b.state == state) return &b;
+    return nullptr;
+}
+
 // The statistics' previous and next buttons work only on the selected unit.
 bool StatsBrowsable() { return !gStatsUnit || gStatsUnit == G().selectedUnit; }
 
@@ -502,29 +524,12 @@ void BattleControls::OnStylusDown(int16_t x, int16_t y, int32_t down) {
         case kPrimeTimer:
             PressRange(kFuseKeysFirst, 9, x, y);
             break;
-        case kScanner:
-            PressRange(kScannerCloseButton, 1, x, y);
-            break;
-        case kBattleMenu:
-            PressRange(kMenuRowsFirst, 7, x, y);
-            break;
         case kSaveList:
         case kLoadList:
             PressRange(kSlotButtonsFirst, 8, x, y);
             break;
-        case kOptions:
-            PressRange(kOptionButtonsFirst, 29, x, y);
-            break;
-        case kDebriefing:
-            PressRange(kDebriefingButton, 1, x, y);
-            break;
-        case kPenMenu:
-            PressRange(kPenMenuRowsFirst, 9, x, y);
-            break;
-        case kDebriefingPage2:
-            PressRange(kDebriefingPage2Button, 1, x, y);
-            break;
         default:
+            if (const ScreenButtons* b = ButtonsOf(gScreenState)) PressRange(b->first, b->count, x, y);
             break;
     }
 }
@@ -581,33 +586,16 @@ void BattleControls::OnStylusUp() {
             ReleaseRange(kFuseKeysFirst, 9);
             gScreenState = kMapView;
             break;
-        case kScanner:
-            ReleaseRange(kScannerCloseButton, 1);
-            break;
-        case kBattleMenu:
-            ReleaseRange(kMenuRowsFirst, 7);
-            break;
         case kSaveList:
         case kLoadList:
             ReleaseRangeUntilFired(kSlotButtonsFirst, 8);
-            break;
-        case kOptions:
-            ReleaseRange(kOptionButtonsFirst, 29);
-            break;
-        case kDebriefing:
-            ReleaseRange(kDebriefingButton, 1);
-            break;
-        case kPenMenu:
-            ReleaseRange(kPenMenuRowsFirst, 9);
-            break;
-        case kDebriefingPage2:
-            ReleaseRange(kDebriefingPage2Button, 1);
             break;
         case kBriefing:
         case kBriefingAlt:
             gScreenState = static_cast<uint16_t>(g.savedScreenState);
             break;
         default:
+            if (const ScreenButtons* b = ButtonsOf(gScreenState)) ReleaseRange(b->first, b->count);
             break;
     }
 }
