@@ -256,6 +256,36 @@ TEST_F(BattleControlsTest, WhileAnActionPlaysOnlyTheReleasesOfAAndBAndStartDownG
     EXPECT_EQ(gCallLog.Count("OpenStrategyMode"), 1);
 }
 
+TEST_F(BattleControlsTest, ATapFiresTheButtonsOfItsOwnScreenOnly) {
+    StartDemoBattle();
+    struct Case {
+        uint16_t state;
+        int button;
+        const char* fired;
+    };
+    const Case cases[] = {
+        {kScanner, kScannerCloseButton, "OnScannerClose"},
+        {kPenMenu, kPenMenuRowsFirst, "OnPenMenuB"},
+        {kPenMenu, kPenMenuRowsFirst + 2, "OnPenMenuBDownUp"},
+        {kDebriefing, kDebriefingButton, "OnDebriefingContinue"},
+        {kDebriefingPage2, kDebriefingPage2Button, "OnDebriefingPage2Continue"},
+    };
+    for (const Case& c : cases) {
+        for (const Case& screen : cases) {
+            SCOPED_TRACE(testing::Message() << c.fired << " tapped on screen " << screen.state);
+            Button& b = gBattleControls.buttons[static_cast<size_t>(c.button)];
+            b.width = 20;   // the screens' art comes with their drawers
+            b.height = 10;
+            gScreenState = screen.state;
+            gCallLog.Clear();
+            gBattleControls.OnStylusDown(static_cast<int16_t>(b.x + 2), static_cast<int16_t>(b.y + 2), 1);
+            EXPECT_EQ(gCallLog.Count(c.fired), 0);   // a button fires as the pen lets go
+            gBattleControls.OnStylusUp();
+            EXPECT_EQ(gCallLog.Count(c.fired), screen.state == c.state ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(BattleControlsTest, KeysByScreenState) {
     StartDemoBattle();
     GameObject& g = gGame;
