@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvane: unknown battle '%s' (try --help)\n", options.battleName.c_str());
         return 2;
     }
-    if (!host::Start(options)) return 2;
+    // The headless device refuses only a script it cannot read or parse (a
+    // bad input); the desktop one only a missing display (no window).
+    if (!host::Start(options)) return options.backend == host::Backend::kHeadless ? 2 : kExitFailed;
     ConstructGlobals();
     int code = WinMain();
     DestroyGlobals();

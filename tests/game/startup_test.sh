@@ -45,6 +45,12 @@ SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$korvane" --data "$data" --config "
 code=$?
 check "no window exits 1 with one line" "[ $code = 1 ] && [ \$(wc -l < '$work/nowindow.log') = 1 ] && grep -q 'cannot open a window' '$work/nowindow.log'"
 
+# No display at all: the desktop backend says so, and it is a run that
+# could not open its window, not a bad option.
+env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy "$korvane" --data "$data" --config "$work/nodisplay" --seconds 1 >"$work/nodisplay.log" 2>&1
+code=$?
+check "no display exits 1 with one line" "[ $code = 1 ] && [ \$(wc -l < '$work/nodisplay.log') = 1 ] && grep -q 'no display found' '$work/nodisplay.log'"
+
 # Archives that are no regular files read as missing instead of blocking
 # the start.
 mkdir -p "$work/fifo"
