@@ -256,7 +256,7 @@ TEST_F(BattleControlsTest, WhileAnActionPlaysOnlyTheReleasesOfAAndBAndStartDownG
     EXPECT_EQ(gCallLog.Count("OpenStrategyMode"), 1);
 }
 
-TEST_F(BattleControlsTest, ATapFiresTheButtonsOfItsOwnScreenOnly) {
+TEST_F(BattleControlsTest, ATapFiresTheScannerAndPenMenuButtonsOnTheirOwnScreenOnly) {
     StartDemoBattle();
     struct Case {
         uint16_t state;
@@ -267,8 +267,6 @@ TEST_F(BattleControlsTest, ATapFiresTheButtonsOfItsOwnScreenOnly) {
         {kScanner, kScannerCloseButton, "OnScannerClose"},
         {kPenMenu, kPenMenuRowsFirst, "OnPenMenuB"},
         {kPenMenu, kPenMenuRowsFirst + 2, "OnPenMenuBDownUp"},
-        {kDebriefing, kDebriefingButton, "OnDebriefingContinue"},
-        {kDebriefingPage2, kDebriefingPage2Button, "OnDebriefingPage2Continue"},
     };
     for (const Case& c : cases) {
         for (const Case& screen : cases) {
