@@ -130,17 +130,27 @@ struct WallTable {
     std::array<WallTest, kMaxWallTests> tests;
 };
 
+// The count comes from the list itself: a count past the list would test
+// the zero entries after it, the west wall of the walker's own tile.
+template <size_t kCount>
+constexpr WallTable Walls(const WallTest (&list)[kCount]) {
+    static_assert(kCount <= kMaxWallTests);
+    WallTable table{static_cast<int>(kCount), {}};
+    for (size_t i = 0; i < kCount; ++i) table.tests[i] = list[i];
+    return table;
+}
+
 // A small walker cannot cut a corner past a wall, a closed sliding door or
 // impassable content on either side.
 constexpr std::array<WallTable, kFacingCount> kSmallWalls = {{
-    {1, {{{0, 0, N}}}},
-    {8, {{{0, 0, SN}, {1, -1, SW}, {0, 0, N}, {1, -1, W}, {1, 0, N}, {1, 0, W}, {1, 0, C}, {0, -1, C}}}},
-    {1, {{{1, 0, W}}}},
-    {9, {{{1, 1, SW}, {1, 1, SN}, {0, 1, N}, {1, 0, W}, {1, 1, W}, {1, 1, N}, {1, 0, C}, {0, 1, C}}}},
-    {1, {{{0, 1, N}}}},
-    {8, {{{0, 0, SW}, {-1, 1, SN}, {0, 0, W}, {-1, 1, N}, {0, 1, W}, {0, 1, N}, {-1, 0, C}, {0, 1, C}}}},
-    {1, {{{0, 0, W}}}},
-    {9, {{{0, 0, SW}, {0, 0, SN}, {0, 0, W}, {0, 0, N}, {0, -1, W}, {-1, 0, N}, {-1, 0, C}, {0, -1, C}}}},
+    Walls({{0, 0, N}}),
+    Walls({{0, 0, SN}, {1, -1, SW}, {0, 0, N}, {1, -1, W}, {1, 0, N}, {1, 0, W}, {1, 0, C}, {0, -1, C}}),
+    Walls({{1, 0, W}}),
+    Walls({{1, 1, SW}, {1, 1, SN}, {0, 1, N}, {1, 0, W}, {1, 1, W}, {1, 1, N}, {1, 0, C}, {0, 1, C}}),
+    Walls({{0, 1, N}}),
+    Walls({{0, 0, SW}, {-1, 1, SN}, {0, 0, W}, {-1, 1, N}, {0, 1, W}, {0, 1, N}, {-1, 0, C}, {0, 1, C}}),
+    Walls({{0, 0, W}}),
+    Walls({{0, 0, SW}, {0, 0, SN}, {0, 0, W}, {0, 0, N}, {0, -1, W}, {-1, 0, N}, {-1, 0, C}, {0, -1, C}}),
 }};
 
 struct Offset {
@@ -176,7 +186,7 @@ constexpr std::array<LargeStep, kFacingCount> kLargeSteps = {{
 }};
 
 // The inner walls of a 2 x 2 footprint, which a vertical move passes.
-constexpr WallTable kLargeInnerWalls = {4, {{{1, 0, W}, {1, 1, W}, {0, 1, N}, {1, 1, N}}}};
+constexpr WallTable kLargeInnerWalls = Walls({{1, 0, W}, {1, 1, W}, {0, 1, N}, {1, 1, N}});
 
 bool AnyBlocks(const std::array<WallTest, kMaxWallTests>& tests, int count, int32_t x, int32_t y, int32_t level) {
     const PathSearch& s = gPathSearch;

@@ -118,6 +118,25 @@ TEST_F(PathSearchTest, RefusedSteps) {
         EXPECT_GT(Cost(5 + s.dx, 5 + s.dy, 0), 7);
     }
 
+    // Walls on the sides of the walker's own tile that a diagonal step
+    // leaves behind do not hold it back.
+    struct Behind {
+        int d;
+        char walls;
+    };
+    for (const Behind& c : {Behind{kNorthEast, '|'}, Behind{kSouthEast, '+'}, Behind{kSouthWest, '-'}}) {
+        SCOPED_TRACE(testing::Message() << "direction " << c.d << " from walls '" << c.walls << "'");
+        Level map = Field();
+        map[5][10] = c.walls;   // walls of (5, 5)
+        textmap::Build({map});
+        gGame.playerUnitCount = 0;
+        Walker(5, 5, 0, kUnitArmour0, static_cast<uint8_t>(c.d));
+        const DirectionStep& s = gDirections[static_cast<size_t>(c.d)];
+        ASSERT_TRUE(gGame.FindPath(5 + s.dx, 5 + s.dy, 0, c.d, false));
+        EXPECT_EQ(At(5 + s.dx, 5 + s.dy, 0)->arrivalDirection, c.d);
+        EXPECT_EQ(Cost(5 + s.dx, 5 + s.dy, 0), 7);   // a step and the diagonal, no turn
+    }
+
     // A 2 x 2 unit stepping east runs into a west wall of either tile it
     // enters.
     for (int wallRow : {3, 4}) {
