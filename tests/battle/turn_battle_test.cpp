@@ -8,6 +8,7 @@
 
 #include "battle/action_queue.h"
 #include "battle/battle_item.h"
+#include "battle/item_type.h"
 #include "battle/game_object.h"
 #include "battle/tile.h"
 #include "battle/turn_controller.h"
@@ -61,6 +62,46 @@ TEST_F(TurnBattle, AliensMoveAndFireAndEveryTurnEnds) {
     }
     EXPECT_GT(moved, 0);
     EXPECT_GT(fired, 0);
+}
+
+// Primed grenades lying on the ground count down at each side's turn start:
+// fuse 1 goes off when the aliens' turn begins, fuse 2 when the player's
+// turn comes back, fuse 3 is left with one turn.
+TEST_F(TurnBattle, APrimedGrenadeGoesOffAtALaterTurnStart) {
+    GameObject& g = gGame;
+    const Unit* leader = g.selectedUnit;
+    ASSERT_NE(leader, nullptr);
+    struct Case { int fuse; bool goesOff; int left; };
+    const std::vector<Case> cases = {{1, true, 0}, {2, true, 0}, {3, false, 1}};
+    std::vector<Tile*> tiles;
+    std::vector<BattleItem*> grenades;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        // Far apart and away from everybody, on the leader's row.
+        Tile* t = g.TileAt(static_cast<int32_t>(4 + 14 * i), 2, 0);
+        ASSERT_NE(t, nullptr);
+        BattleItem* grenade = NewBattleItem(g, 17);
+        ASSERT_NE(grenade, nullptr);
+        grenade->primed = 1;
+        grenade->fuse = static_cast<uint8_t>(cases[i].fuse);
+        t->AddItem(grenade);
+        tiles.push_back(t);
+        grenades.push_back(grenade);
+    }
+    gTurnController->EndPlayerTurn();
+    for (int ticks = 0; gTurnController->alienTurn && ticks < 20000; ++ticks) {
+        g.Tick();
+        gFrameRenderer.StepTurnFade();
+    }
+    ASSERT_FALSE(gTurnController->alienTurn);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].fuse);
+        bool lying = false;
+        for (const BattleItem* it = tiles[i]->firstItem; it; it = it->next) lying |= it == grenades[i];
+        EXPECT_EQ(lying, !cases[i].goesOff);
+        if (lying) {
+            EXPECT_EQ(grenades[i]->fuse, cases[i].left);
+        }
+    }
 }
 
 }  // namespace
