@@ -378,19 +378,39 @@ void FaceTheFirstAlien() {
         }
 }
 
+// The terror site of "turns", opening on the equipment screen as a
+// mission does.
+void SetUpTerror() { SetUpTurns(); }
+
+// The final mission's first stage on mars, by a landed tormask: six
+// soldiers with rifles, clips and grenades.
+void SetUpFinal() {
+    AddBase(0);
+    AddCraft(0);
+    RecruitSquad(6, 0);
+    SetCraftStock(kDemoRifle, 0, 6);
+    SetCraftStock(kDemoRifleClip, 0, 12);
+    SetCraftStock(kDemoFragGrenade, 0, 6);
+    ZavSiteMission(5, 0, 0, kTormask, 4, kTerrainMars);
+    gGame.finalMission = 1;
+}
+
 }  // namespace
 
 bool IsNamedBattle(const std::string& name) {
     return name == "demo" || name == "door" || name == "equipment" || name == "crash" || name == "landing" ||
-           name == "turns" || name == "night" || name == "shot" ||
-           name == "sight";
+           name == "turns" || name == "night" || name == "shot" || name == "sight" || name == "terror" ||
+           name == "final";
 }
 
 bool StartNamedBattle(const std::string& name) {
     if (!IsNamedBattle(name)) return false;
-    if (name == "equipment") {
-        // The battle opens on the equipment screen, as a mission does.
-        SetUpEquipment();
+    if (name == "equipment" || name == "terror" || name == "final") {
+        // The battle opens on the equipment screen, as a mission does; the
+        // final mission's briefing stands above it.
+        if (name == "equipment") SetUpEquipment();
+        else if (name == "terror") SetUpTerror();
+        else SetUpFinal();
         StartBattle(0);
         return true;
     }

@@ -43,7 +43,8 @@ std::array<uint8_t, 4> RacesOf(uint8_t race);
 bool IsNamedBattle(const std::string& name);
 // Sets up the named battle's campaign and mission and starts it; "demo"
 // then deploys the squad and shows it, as the equipment screen's close
-// would, "equipment" stays on that screen. False for an unknown name.
+// would; "equipment", "terror" and "final" stay on that screen (the final
+// mission under its briefing). False for an unknown name.
 bool StartNamedBattle(const std::string& name);
 
 }  // namespace battlepreset

@@ -2,13 +2,15 @@
 
 #include "battle/game_object.h"
 #include "platform/call_log.h"
+#include "platform/surface.h"
+#include "platform/text.h"
 
 constinit int32_t gMessageCraft = 0;
 StrategyLayer gStrategyLayer;
 
 // The world map and its screens come with the strategic mode; until then a
-// strategic frame presents the back buffer as it stands.
-void StrategyLayer::Draw() {}
+// strategic frame is black.
+void StrategyLayer::Draw() { FillRect(0, 0, 240, 320, 0, 0, 0); }
 
 // The strategic screens come with the world map; until then their handlers
 // only note what reached them.
@@ -25,9 +27,11 @@ void StrategyLayer::OnBKey() { gCallLog.Add("StrategyLayer::OnBKey"); }
 void StrategyLayer::Back() { gCallLog.Add("StrategyLayer::Back"); }
 void StrategyLayer::Tick() { gCallLog.Add("StrategyLayer::Tick"); }
 
-// The build comes with the strategic mode; until then it only raises the
-// flag that the mode is up.
+// The build comes with the strategic mode; until then it raises the flag
+// that the mode is up and shows its (black) frame once.
 void OpenStrategyMode(uint8_t resume) {
     gCallLog.Add("OpenStrategyMode", {resume});
     gStrategyMode = 1;
+    StrategyLayer::Draw();
+    PresentFrame();
 }

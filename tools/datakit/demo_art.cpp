@@ -146,6 +146,69 @@ Bitmap8 DebriefingBackground() {
     return b;
 }
 
+// The final mission's briefing: a dark panel under a red planet.
+Bitmap8 BriefingPicture() {
+    Bitmap8 b(240, 320, Shade(kBlue, 0));
+    b.FillCircle(190, 290, 80, Shade(kRed, 4));
+    b.FillCircle(200, 300, 60, Shade(kOrange, 3));
+    b.FillRect(6, 34, 228, 262, Shade(kBlue, 2));
+    b.Line(6, 34, 233, 34, Shade(kCyan, 9));
+    b.Line(6, 295, 233, 295, Shade(kCyan, 9));
+    return b;
+}
+
+// The motion scanner: rings round the holder at (120, 154).
+Bitmap8 ScannerScreen() {
+    Bitmap8 b(240, 320, Shade(kGreen, 0));
+    for (int r = 110; r > 0; r -= 22) {
+        b.FillCircle(120, 154, r, Shade(kGreen, (r / 22) % 2 ? 2 : 1));
+    }
+    b.Line(10, 154, 230, 154, Shade(kGreen, 6));
+    b.Line(120, 44, 120, 264, Shade(kGreen, 6));
+    return b;
+}
+
+// A blip, on the index the scanner never draws (255).
+Bitmap8 Blip(int size, uint8_t colour) {
+    Bitmap8 b(size, size, 255);
+    b.FillCircle(size / 2, size / 2, size / 2 - 1, colour);
+    return b;
+}
+
+// The minimap's cross at the centre; 63 is see-through.
+Bitmap8 MinimapCursor() {
+    Bitmap8 b(24, 24, 63);
+    b.Line(0, 11, 8, 11, 15);
+    b.Line(15, 11, 23, 11, 15);
+    b.Line(11, 0, 11, 8, 15);
+    b.Line(11, 15, 11, 23, 15);
+    return b;
+}
+
+Bitmap8 Push(int w, int h, Family family, int brightness) {
+    Bitmap8 b(w, h, Shade(family, 3 + brightness));
+    b.Line(0, 0, w - 1, 0, Shade(family, 10 + brightness));
+    b.Line(0, h - 1, w - 1, h - 1, Shade(family, 10 + brightness));
+    b.Line(0, 0, 0, h - 1, Shade(family, 10 + brightness));
+    b.Line(w - 1, 0, w - 1, h - 1, Shade(family, 10 + brightness));
+    return b;
+}
+
+// An arrow face for the level and paging buttons.
+Bitmap8 Arrow(int w, int h, int direction, int brightness) {
+    Bitmap8 b = Push(w, h, kSky, brightness);
+    const int cx = w / 2, cy = h / 2;
+    for (int i = 0; i < 5; ++i) {
+        switch (direction) {
+            case 0: b.Line(cx - i, cy - 2 + i, cx + i, cy - 2 + i, 15); break;    // up
+            case 1: b.Line(cx - i, cy + 2 - i, cx + i, cy + 2 - i, 15); break;    // down
+            case 2: b.Line(cx - 2 + i, cy - i, cx - 2 + i, cy + i, 15); break;    // right
+            default: b.Line(cx + 2 - i, cy - i, cx + 2 - i, cy + i, 15); break;   // left
+        }
+    }
+    return b;
+}
+
 }  // namespace
 
 void AddDemoArt(DemoSet& set) {
@@ -153,6 +216,21 @@ void AddDemoArt(DemoSet& set) {
     set.main.Add("startg.pad", BuildPad(StartMenuBackground()));
     set.main.Add("enemystp.pad", BuildPad(AlienTurnPicture()));
     set.main.Add("endmiss.pad", BuildPad(DebriefingBackground()));
+    set.main.Add("baseinfo.pad", BuildPad(BriefingPicture()));
+    set.main.Add("mscanv.pad", BuildPad(ScannerScreen()));
+    set.main.Add("ssold.pad", BuildPad(Blip(8, Shade(kYellow, 12))));
+    set.main.Add("sbsold.pad", BuildPad(Blip(16, Shade(kYellow, 12))));
+    set.main.Add("minimcur.pad", BuildPad(MinimapCursor()));
+    set.main.Add("pushpu.pad", BuildPad(Push(154, 18, kTeal, 0)));
+    set.main.Add("pushpd.pad", BuildPad(Push(154, 18, kTeal, 3)));
+    set.main.Add("up.pad", BuildPad(Arrow(20, 18, 0, 0)));
+    set.main.Add("sup.pad", BuildPad(Arrow(20, 18, 0, 3)));
+    set.main.Add("down.pad", BuildPad(Arrow(20, 18, 1, 0)));
+    set.main.Add("sdown.pad", BuildPad(Arrow(20, 18, 1, 3)));
+    set.main.Add("bprevs.pad", BuildPad(Arrow(26, 16, 3, 0)));
+    set.main.Add("bprev.pad", BuildPad(Arrow(26, 16, 3, 3)));
+    set.main.Add("bnexts.pad", BuildPad(Arrow(26, 16, 2, 0)));
+    set.main.Add("bnext.pad", BuildPad(Arrow(26, 16, 2, 3)));
     AddDemoInventoryArt(set);
 
     FontArt font = BuildDemoFont();

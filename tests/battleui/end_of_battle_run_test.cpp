@@ -1,0 +1,155 @@
+// The real program from a battle's start to its debriefing and back to the
+// world, driven by a script: the terror site aborted through the battle
+// menu, probed at the pixels that tell the fade, the debriefing's colours
+// and the black world frame after it.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battle/battle_setup.h"
+#include "battleui/battle_controls.h"
+#include "battleui/hud.h"
+#include "battleui/inventory.h"
+#include "game/battle_presets.h"
+#include "game/startup.h"
+#include "platform/game_data.h"
+#include "platform/picture.h"
+#include "tests/support/headless_start.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Frame {
+    int w = 0;
+    int h = 0;
+    std::vector<uint8_t> rgb;
+
+    const uint8_t* At(int x, int y) const { return &rgb[3 * (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x))]; }
+    long Sum(int x0, int y0, int x1, int y1) const {
+        long s = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) s += At(x, y)[0] + At(x, y)[1] + At(x, y)[2];
+        return s;
+    }
+    // Plainly red and plainly green pixels of a box.
+    int Red(int x0, int y0, int x1, int y1) const { return Count(x0, y0, x1, y1, 0); }
+    int Green(int x0, int y0, int x1, int y1) const { return Count(x0, y0, x1, y1, 1); }
+    int Count(int x0, int y0, int x1, int y1, int channel) const {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const uint8_t* p = At(x, y);
+                n += p[channel] > 200 && p[1 - channel] < 40 && p[2] < 40;
+            }
+        return n;
+    }
+};
+
+Frame Read(const std::string& path) {
+    Frame f;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return f;
+    image.format = PNG_FORMAT_RGB;
+    f.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, f.rgb.data(), 0, nullptr)) return Frame{};
+    f.w = static_cast<int>(image.width);
+    f.h = static_cast<int>(image.height);
+    return f;
+}
+
+class EndOfBattleRun : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "korvane_end_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The end-turn button's centre once the terror site's squad is
+    // deployed, from the same battle built in this process.
+    static void EndTurnPoint(int* x, int* y) {
+        host::Options o = testsupport::HeadlessOptions();
+        o.fixedClock = true;
+        o.clockSecond = 12;
+        o.clockMillisecond = 345;
+        ASSERT_TRUE(testsupport::StartHeadless(o, testsupport::kGlobals | testsupport::kDisplay));
+        SeedFromClock();
+        DrawCampaignStartValues();
+        const std::string paths[2] = {std::string(KORVANE_DEMO_DIR) + "/lang.dat",
+                                      std::string(KORVANE_DEMO_DIR) + "/main.dat"};
+        for (size_t k = 0; k < 2; ++k) {
+            gArchivePaths[k].fill(0);
+            std::memcpy(gArchivePaths[k].data(), paths[k].c_str(), paths[k].size());
+        }
+        LoadGameData();
+        ASSERT_TRUE(battlepreset::StartNamedBattle("terror"));
+        CloseInventory();
+        const Button& b = gBattleControls.HudButton(kHudEndTurn);
+        *x = b.x + b.width / 2;
+        *y = HudTop() + (b.y - gHudPictures.panel->y) + b.height / 2;
+        CloseBattle(1);
+        UnloadGameData();
+        DestroyGlobals();
+        host::Stop();
+    }
+
+    int Run(const std::string& battle, const std::string& script) {
+        const std::string scriptPath = dir_ + "/script.txt";
+        std::ofstream(scriptPath) << script;
+        const std::string command = std::string(KORVANE_BINARY) + " --headless --data " + KORVANE_DEMO_DIR +
+                                    " --battle " + battle + " --clock 12.345 --script " + scriptPath +
+                                    " --capture-dir " + dir_ + "/captures >" + dir_ + "/log 2>&1";
+        return std::system(command.c_str());
+    }
+    Frame Capture(const char* name) const {
+        Frame f = Read(dir_ + "/captures/" + name + ".png");
+        EXPECT_EQ(f.w, 240) << name;
+        return f;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(EndOfBattleRun, TheTerrorSiteAbortedEndsInARedDebriefingAndABlackWorld) {
+    int endX = 0, endY = 0;
+    EndTurnPoint(&endX, &endY);
+    std::ostringstream s;
+    s << "wait 200\nkey C\nwait 300\n";
+    for (int turn = 0; turn < 2; ++turn) s << "tap " << endX << " " << endY << "\nwait 4000\n";
+    s << "capture map.png\nkey Start\nwait 200\ntap 29 131\nwait 200\ntap 83 193\n";
+    s << "wait 40\ncapture fade1.png\nwait 100\ncapture fade2.png\nwait 600\ncapture debriefing.png\n";
+    s << "tap 48 292\nwait 200\ncapture world.png\n";
+    const int status = Run("terror", s.str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+
+    const Frame map = Capture("map"), fade1 = Capture("fade1"), fade2 = Capture("fade2"),
+                debriefing = Capture("debriefing"), world = Capture("world");
+    ASSERT_EQ(world.w, 240);
+    // The view darkens frame by frame, and nothing of the debriefing shows
+    // through: its red title band stays unlit.
+    EXPECT_LT(fade1.Sum(0, 0, 240, 224), map.Sum(0, 0, 240, 224));
+    EXPECT_LT(fade2.Sum(0, 0, 240, 224), fade1.Sum(0, 0, 240, 224) * 9 / 10);
+    EXPECT_EQ(fade2.Red(0, 10, 240, 26), 0);
+    // Lost civilians: red title, red score.
+    EXPECT_GT(debriefing.Red(0, 10, 240, 26), 20);
+    EXPECT_EQ(debriefing.Green(0, 10, 240, 26), 0);
+    EXPECT_GT(debriefing.Red(200, 260, 240, 276), 5);
+    EXPECT_EQ(debriefing.Green(200, 260, 240, 276), 0);
+    // The score's label is green.
+    EXPECT_GT(debriefing.Green(10, 260, 100, 276), 5);
+    // Leaving closes the battle: the world's frame is black.
+    EXPECT_EQ(world.Sum(0, 0, 240, 320), 0);
+}
+
+}  // namespace
