@@ -404,4 +404,29 @@ TEST_F(ActionMenuFrame, TheLaunchFiresOneLegPerWaypointFromTheLeftAboveTheHud) {
     EXPECT_TRUE(gActionQueue->running);
 }
 
+TEST_F(ActionMenuFrame, ExactlyTheRowsCostInTimeUnitsMayChooseIt) {
+    GameObject& g = gGame;
+    Unit* u = g.selectedUnit;
+    BattleItem* rifle = u->handA ? u->handA : u->handB;
+    ASSERT_NE(rifle, nullptr);
+    rifle->rounds = 10;
+    struct Case { int spare; int32_t row; uint8_t mode; int messages; };
+    for (const Case& c : {Case{0, 1, 2, 0}, Case{-1, kNoActionMode, 0, 1}}) {
+        SCOPED_TRACE(c.spare);
+        g.statusMessageCount = 0;
+        g.mapActionMode = 0;
+        g.actionItem = rifle;
+        g.BuildActionMenu();
+        u->timeUnits = static_cast<uint16_t>(g.actionTuCost[kFireSnap] + c.spare);
+        RenderState(kActionMenu);   // the drawer stacks the rows where the pen finds them
+        const Button& snap = gBattleControls.At(32 + kFireSnap);
+        gBattleControls.OnStylusDown(static_cast<int16_t>(snap.x + 10), static_cast<int16_t>(snap.y + 5), 1);
+        gBattleControls.OnStylusUp();
+        EXPECT_EQ(g.actionMode, c.row);
+        EXPECT_EQ(g.mapActionMode, c.mode);
+        EXPECT_EQ(g.screenState, kMapView);
+        EXPECT_EQ(g.statusMessageCount, c.messages);
+    }
+}
+
 }  // namespace
