@@ -1,8 +1,6 @@
-// The minimap, the unit statistics, the motion scanner and the pen menu.
+// The minimap: the map from above at 4 pixels a tile.
 #include "battleui/frame_renderer.h"
 
-// These come with their screens' own code; until then they draw nothing.
+// The top view comes with the minimap's own drawing; until then it draws
+// nothing.
 void FrameRenderer::DrawMinimap() {}
-void FrameRenderer::DrawUnitStats() {}
-void FrameRenderer::DrawScanner() {}
-void FrameRenderer::DrawPenMenu() {}

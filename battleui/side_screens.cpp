@@ -1,34 +1,296 @@
 #include "battleui/side_screens.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
 #include "battle/game_object.h"
+#include "battle/tile.h"
+#include "battle/unit.h"
+#include "battleui/battle_controls.h"
+#include "battleui/frame_renderer.h"
+#include "battleui/hud.h"
 #include "battleui/screen_state.h"
+#include "platform/button.h"
 #include "platform/call_log.h"
+#include "platform/game_data.h"
+#include "platform/picture.h"
+#include "platform/palette.h"
+#include "platform/sound.h"
+#include "platform/surface.h"
+#include "platform/text.h"
 
 Unit* gStatsUnit = nullptr;
 
-// The screens come with their own drawers; until then their buttons only
-// note that they fired.
-void OnPenMenuB() { gCallLog.Add("OnPenMenuB"); }
-void OnPenMenuA() { gCallLog.Add("OnPenMenuA"); }
-void OnPenMenuBDownUp() { gCallLog.Add("OnPenMenuBDownUp"); }
-void OnPenMenuC() { gCallLog.Add("OnPenMenuC"); }
-void OnPenMenuADownUp() { gCallLog.Add("OnPenMenuADownUp"); }
-void OnPenMenuMinimise() { gCallLog.Add("OnPenMenuMinimise"); }
-void OnPenMenuRestore() { gCallLog.Add("OnPenMenuRestore"); }
-void OnPenMenuBattleMenu() { gCallLog.Add("OnPenMenuBattleMenu"); }
-void OnPenMenuClose() { gCallLog.Add("OnPenMenuClose"); }
+namespace {
 
-void OnMinimapClose() { gCallLog.Add("OnMinimapClose"); }
-void OnMinimapLevelUp() { gCallLog.Add("OnMinimapLevelUp"); }
-void OnMinimapLevelDown() { gCallLog.Add("OnMinimapLevelDown"); }
+const char* Text(int32_t id) { return id >= 0 && id < kTextSlots ? gTexts[static_cast<size_t>(id)].data() : ""; }
 
-void OnStatsClose() { gCallLog.Add("OnStatsClose"); }
-void OnStatsPrevious() { gCallLog.Add("OnStatsPrevious"); }
-void OnStatsNext() { gCallLog.Add("OnStatsNext"); }
+// ---------------------------------------------------------- pen menu --
 
-void LeaveUnitStats() {
-    gCallLog.Add("LeaveUnitStats");
-    gScreenState = gGame.statsFromInventory ? kInventory : kMapView;
+constexpr int kPenRows = 9;
+constexpr std::array<int32_t, kPenRows> kPenRowTexts = {396, 1108, 1109, 397, 1110, 398, 399, 400, 401};
+
+bool PenRowShown(int row) {
+    const GameObject& g = gGame;
+    const int32_t mode = g.mapActionMode;
+    switch (row) {
+        case 1: return mode >= 1 && mode <= 4;
+        case 2: return mode == kMapModeWaypoints && g.waypointCount > 0;
+        case 3: return mode != 0;
+        case 4: return mode == 0;
+        case 5: return !g.hudMinimised;
+        case 6: return g.hudMinimised;
+        default: return true;
+    }
 }
 
-void OnScannerClose() { gCallLog.Add("OnScannerClose"); }
+void BackToMap() { gScreenState = kMapView; }
+
+// ---------------------------------------------------------- statistics --
+
+void DrawGradientRule(int32_t y) {
+    for (int32_t i = 0; i < 24; ++i) {
+        FillRect(3 + 5 * i, y, 5, 1, 100 + 5 * i, 100 + 5 * i, 100 + 5 * i);
+        FillRect(115 + 5 * i, y, 5, 1, 250 - 5 * i, 250 - 5 * i, 250 - 5 * i);
+    }
+}
+
+struct StatRow {
+    int32_t y;
+    int32_t text;
+    uint8_t r, g, b, sr, sg, sb;
+};
+
+void DrawRowLabel(const StatRow& row, const char* value) {
+    SetTextColours(row.r, row.g, row.b, row.sr, row.sg, row.sb);
+    DrawText(10, row.y, Text(row.text));
+    DrawText(170, row.y, value);
+}
+
+// A bar of half the full value, with the missing part of the current one
+// as a dark strip.
+void DrawFilledBar(const StatRow& row, int32_t current, int32_t full) {
+    const int32_t length = full / 2;
+    FillRect(10, row.y + 16, length, 6, row.r, row.g, row.b);
+    const int32_t from = current / 2 + 11;
+    const int32_t to = 10 + length - 2;
+    if (to > from) FillRect(from, row.y + 17, to - from, 4, 20, 20, 20);
+}
+
+Unit* StatsUnit() { return gGame.selectedUnit; }
+
+// The next (step 1) or previous (-1) unit of the player list, wrapping;
+// from the inventory only soldiers. One lap at most.
+void PageStats(int32_t step) {
+    GameObject& g = gGame;
+    const int32_t n = std::min<int32_t>(g.playerUnitCount, kMaxSideUnits);
+    if (n <= 0) return;
+    int32_t at = 0;
+    for (int32_t i = 0; i < n; ++i)
+        if (g.playerUnits[static_cast<size_t>(i)] == g.selectedUnit) at = i;
+    for (int32_t k = 1; k <= n; ++k) {
+        Unit* u = g.playerUnits[static_cast<size_t>(((at + step * k) % n + n) % n)];
+        if (!u || (g.statsFromInventory && !u->IsSoldier())) continue;
+        g.SelectUnit(u);
+        gStatsUnit = u;
+        if (u->tile) g.CentreViewOnTile(u->tile);
+        g.BuildGroundList();
+        return;
+    }
+}
+
+void DrawPicture(const Picture* p, int32_t x, int32_t y) {
+    if (!p || !p->data || p->paletteSlot >= kPaletteSlots) return;
+    DrawImageKeyed(x, y, p->GetImage(), p->paletteSlot, 255);
+}
+
+}  // namespace
+
+void FrameRenderer::DrawPenMenu() {
+    int shown = 0;
+    for (int row = 0; row < kPenRows; ++row) {
+        Button& b = gBattleControls.At(kPenMenuRowsFirst + row);
+        b.enabled = 0;
+        if (!PenRowShown(row)) continue;
+        b.enabled = 1;
+        b.y = static_cast<int16_t>(87 + 19 * shown++);
+        b.Draw();
+        const char* label = Text(kPenRowTexts[static_cast<size_t>(row)]);
+        SetTextColours(26, 244, 252, 13, 122, 126);
+        DrawText(b.x + (b.width - GetTextWidth(label)) / 2, b.y + 1, label);
+    }
+}
+
+void OnPenMenuB() {
+    PlaySoundEffect(16);
+    BackToMap();
+    gBattleControls.OnKeyBDown();
+    gBattleControls.OnKeyBUp();
+}
+void OnPenMenuA() {
+    PlaySoundEffect(16);
+    BackToMap();
+    gBattleControls.OnKeyADown();
+    gBattleControls.OnKeyAUp();
+}
+void OnPenMenuBDownUp() { OnPenMenuB(); }
+void OnPenMenuC() {
+    PlaySoundEffect(16);
+    BackToMap();
+    gBattleControls.OnKeyCDown();
+    gBattleControls.OnKeyCUp();
+}
+void OnPenMenuADownUp() { OnPenMenuA(); }
+void OnPenMenuMinimise() {
+    PlaySoundEffect(16);
+    PlaySoundEffect(7);
+    gGame.hudMinimised = 1;
+    BackToMap();
+}
+void OnPenMenuRestore() {
+    PlaySoundEffect(16);
+    PlaySoundEffect(7);
+    gGame.hudMinimised = 0;
+    BackToMap();
+}
+void OnPenMenuBattleMenu() {
+    gScreenState = kBattleMenu;
+    PlaySoundEffect(16);
+    PlaySoundEffect(14);
+}
+void OnPenMenuClose() {
+    PlaySoundEffect(15);
+    BackToMap();
+}
+
+void OnMinimapClose() { gBattleControls.OnKeyCDown(); }
+void OnMinimapLevelUp() { StepViewLevel(1); }
+void OnMinimapLevelDown() { StepViewLevel(-1); }
+
+void FrameRenderer::DrawUnitStats() {
+    GameObject& g = gGame;
+    FillRect(0, 0, 240, 320, 200, 200, 200);
+    FillRect(2, 2, 236, 316, 0, 0, 30);
+    DrawGradientRule(5);
+    DrawGradientRule(31);
+    FillRect(3, 5, 1, 27, 150, 150, 150);
+    FillRect(235, 5, 1, 27, 150, 150, 150);
+    Unit* u = StatsUnit();
+    if (u) {
+        SetTextColours(255, 255, 255, 90, 90, 90);
+        DrawText(10, 10, u->FormatDisplayName());
+        char value[32];
+        const StatRow tu{45, 56, 20, 250, 20, 4, 90, 4};
+        std::snprintf(value, sizeof value, "%d/%d", u->timeUnits, u->maxTimeUnits);
+        DrawRowLabel(tu, value);
+        DrawFilledBar(tu, u->timeUnits, u->maxTimeUnits);
+        const StatRow energy{69, 57, 250, 250, 20, 90, 90, 4};
+        std::snprintf(value, sizeof value, "%d/%d", u->energy, u->maxEnergy);
+        DrawRowLabel(energy, value);
+        DrawFilledBar(energy, u->energy, u->maxEnergy);
+        const StatRow health{93, 58, 250, 20, 20, 90, 4, 4};
+        std::snprintf(value, sizeof value, "%d/%d", u->health, u->maxHealth);
+        DrawRowLabel(health, value);
+        DrawFilledBar(health, u->health, u->maxHealth);
+        const StatRow wounds{117, 59, 250, 20, 150, 90, 4, 30};
+        std::snprintf(value, sizeof value, "%d", u->fatalWounds);
+        DrawRowLabel(wounds, value);
+        for (int32_t i = 0; i < std::min<int32_t>(u->fatalWounds, 16); ++i) FillRect(10 + 14 * i, 133, 12, 6, 250, 20, 150);
+        const StatRow bravery{141, 60, 255, 156, 190, 90, 31, 38};
+        std::snprintf(value, sizeof value, "%d", u->bravery);
+        DrawRowLabel(bravery, value);
+        FillRect(10, bravery.y + 16, u->bravery / 2, 6, bravery.r, bravery.g, bravery.b);
+        const StatRow morale{165, 61, 200, 20, 250, 80, 5, 90};
+        std::snprintf(value, sizeof value, "%d/100", u->morale);
+        DrawRowLabel(morale, value);
+        FillRect(10, morale.y + 16, 200, 6, morale.r, morale.g, morale.b);
+        // Full morale leaves no strip.
+        if (u->morale < 99) FillRect(2 * u->morale + 11, morale.y + 17, 2 * (99 - u->morale), 4, 20, 20, 20);
+        const StatRow firing{189, 62, 200, 120, 250, 80, 40, 90};
+        std::snprintf(value, sizeof value, "%d", u->firingAccuracy);
+        DrawRowLabel(firing, value);
+        FillRect(10, firing.y + 16, u->firingAccuracy / 2, 6, firing.r, firing.g, firing.b);
+        const StatRow throwing{213, 63, 200, 120, 250, 80, 40, 90};
+        std::snprintf(value, sizeof value, "%d", u->throwingAccuracy);
+        DrawRowLabel(throwing, value);
+        FillRect(10, throwing.y + 16, u->throwingAccuracy / 2, 6, throwing.r, throwing.g, throwing.b);
+        const StatRow strength{237, 64, 250, 20, 20, 90, 4, 4};
+        std::snprintf(value, sizeof value, "%d", u->strength);
+        DrawRowLabel(strength, value);
+        FillRect(10, strength.y + 16, u->strength / 2, 6, 255, 20, 50);
+        if (u->psiCapable) {
+            const StatRow psiStrength{261, 65, 200, 210, 250, 20, 20, 20};
+            std::snprintf(value, sizeof value, "%d", u->psiStrength);
+            DrawRowLabel(psiStrength, value);
+            FillRect(10, psiStrength.y + 16, u->psiStrength / 2, 6, 210, 210, 250);
+            const StatRow psiSkill{285, 66, 200, 210, 250, 20, 20, 20};
+            std::snprintf(value, sizeof value, "%d", u->psiSkill);
+            DrawRowLabel(psiSkill, value);
+            FillRect(10, psiSkill.y + 16, u->psiSkill / 2, 6, psiSkill.r, psiSkill.g, psiSkill.b);
+        }
+    }
+    for (int32_t k = 0; k < 12; ++k) DrawGradientRule(45 + 24 * k);
+    for (int32_t i = 0; i < 24; ++i) {
+        const int32_t up = 100 + 5 * i, down = 230 - 5 * i;
+        FillRect(5, 38 + 6 * i, 1, 6, up, up, up);
+        FillRect(232, 38 + 6 * i, 1, 6, up, up, up);
+        FillRect(5, 174 + 6 * i, 1, 6, down, down, down);
+        FillRect(232, 174 + 6 * i, 1, 6, down, down, down);
+    }
+    gBattleControls.At(kStatsButtonsFirst).Draw();
+    if (!g.probeView) {
+        gBattleControls.At(kStatsButtonsFirst + 1).Draw();
+        gBattleControls.At(kStatsButtonsFirst + 2).Draw();
+    }
+}
+
+void OnStatsClose() {
+    LeaveUnitStats();
+    PlaySoundEffect(16);
+}
+void OnStatsPrevious() {
+    if (gGame.probeView) return;
+    PlaySoundEffect(17);
+    PageStats(-1);
+}
+void OnStatsNext() {
+    if (gGame.probeView) return;
+    PlaySoundEffect(17);
+    PageStats(1);
+}
+
+void LeaveUnitStats() {
+    GameObject& g = gGame;
+    if (g.probeView && g.probingUnit) g.SelectUnit(g.probingUnit);
+    gScreenState = g.statsFromInventory ? kInventory : kMapView;
+    g.probeView = 0;
+    g.probingUnit = nullptr;
+    g.statsFromInventory = 0;
+    gStatsUnit = nullptr;
+}
+
+void FrameRenderer::DrawScanner() {
+    GameObject& g = gGame;
+    if (g.scannerPicture && g.scannerPicture->data) g.scannerPicture->Draw();
+    const Unit* holder = g.selectedUnit;
+    if (holder && holder->tile) {
+        auto blip = [&](const Unit& u, int32_t baseY, int32_t largeShift) {
+            if (!u.scannerMark || !u.tile) return;
+            const int32_t x = 120 + 11 * (u.tile->x - holder->tile->x);
+            const int32_t y = baseY + 11 * (u.tile->y - holder->tile->y);
+            if (u.IsLarge()) DrawPicture(g.scannerBlipPicture, x - largeShift, y - largeShift);
+            else DrawPicture(g.scannerSoldierPicture, x - 4, y - 4);
+        };
+        for (int32_t i = 0; i < std::min<int32_t>(g.playerUnitCount, kMaxSideUnits); ++i)
+            if (const Unit* u = g.playerUnits[static_cast<size_t>(i)]) blip(*u, 154, 2);
+        for (int32_t i = 0; i < std::min<int32_t>(g.alienCount, kMaxSideUnits); ++i)
+            if (const Unit* u = g.alienUnits[static_cast<size_t>(i)]) blip(*u, 155, 8);
+    }
+    gBattleControls.At(kScannerCloseButton).Draw();
+}
+
+void OnScannerClose() {
+    PlaySoundEffect(16);
+    BackToMap();
+}

@@ -275,11 +275,13 @@ TEST_F(BattleControlsTest, ATapFiresTheScannerAndPenMenuButtonsOnTheirOwnScreenO
             b.width = 20;   // the screens' art comes with their drawers
             b.height = 10;
             gScreenState = screen.state;
-            gCallLog.Clear();
+            // The B row turns the soldier: no turn is left playing.
+            gActionQueue->Reset();
             gBattleControls.OnStylusDown(static_cast<int16_t>(b.x + 2), static_cast<int16_t>(b.y + 2), 1);
-            EXPECT_EQ(gCallLog.Count(c.fired), 0);   // a button fires as the pen lets go
+            EXPECT_EQ(gScreenState, screen.state);   // a button fires as the pen lets go
             gBattleControls.OnStylusUp();
-            EXPECT_EQ(gCallLog.Count(c.fired), screen.state == c.state ? 1 : 0);
+            // Each of these buttons gives the map back.
+            EXPECT_EQ(gScreenState, screen.state == c.state ? static_cast<uint16_t>(kMapView) : screen.state);
         }
     }
 }

@@ -105,9 +105,11 @@ TEST_F(FrameRendering, EachStateDrawsItsScreen) {
         size_t map = 0;
         for (size_t i = 0; i < kPixels; ++i) map += b[i] == view[i] && view[i] != kSentinel;
         EXPECT_LT(map, kPixels / 20) << "state " << state;
-        // The inventory and the briefing and debriefing pages have screens
-        // of their own; the rest are still blank.
-        if (state != kInventory && state != kBriefing && state != kDebriefing && state != kDebriefingPage2) {
+        // The inventory, the statistics, the scanner and the briefing and
+        // debriefing pages have screens of their own; the rest are still
+        // blank.
+        if (state != kInventory && state != kBriefing && state != kDebriefing && state != kDebriefingPage2 &&
+            state != kUnitStats && state != kScanner) {
             EXPECT_EQ(std::count(b.begin(), b.end(), kSentinel), static_cast<long>(kPixels)) << "state " << state;
         }
     }

@@ -1,0 +1,87 @@
+// The pen menu's rows and the unit statistics of a probed unit, on the
+// demo battle.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "battle/game_object.h"
+#include "battle/unit.h"
+#include "battleui/battle_controls.h"
+#include "battleui/frame_renderer.h"
+#include "battleui/screen_state.h"
+#include "battleui/side_screens.h"
+#include "tests/support/battle_ui_fixture.h"
+
+namespace {
+
+class SideScreens : public battleuitest::BattleUiFixture {};
+
+TEST_F(SideScreens, PenMenuShowsTheRowsThatApplyStacked) {
+    StartDemoBattle();
+    GameObject& g = gGame;
+    struct Case {
+        uint8_t mode;
+        int waypoints;
+        uint8_t minimised;
+        std::vector<int> rows;
+    };
+    const Case cases[] = {
+        {3, 2, 0, {0, 1, 2, 3, 5, 7, 8}},
+        {3, 2, 1, {0, 1, 2, 3, 6, 7, 8}},
+        {3, 0, 0, {0, 1, 3, 5, 7, 8}},
+        {0, 0, 0, {0, 4, 5, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " minimised " << int(c.minimised));
+        g.mapActionMode = c.mode;
+        g.waypointCount = c.waypoints;
+        g.hudMinimised = c.minimised;
+        gScreenState = kPenMenu;
+        gFrameRenderer.RenderFrame();
+        std::vector<int> shown;
+        for (int row = 0; row < 9; ++row) {
+            const Button& b = gBattleControls.At(kPenMenuRowsFirst + row);
+            if (!b.enabled) continue;
+            EXPECT_EQ(b.y, 87 + 19 * static_cast<int>(shown.size())) << "row " << row;
+            shown.push_back(row);
+        }
+        EXPECT_EQ(shown, c.rows);
+    }
+    g.waypointCount = 0;
+    g.mapActionMode = 0;
+}
+
+TEST_F(SideScreens, ProbedStatisticsHidePagingAndGiveTheProberBack) {
+    StartDemoBattle();
+    GameObject& g = gGame;
+    Unit* prober = Soldier(0);
+    ASSERT_GT(g.alienCount, 0);
+    Unit* alien = g.alienUnits[0];
+    g.probeView = 1;
+    g.probingUnit = prober;
+    g.selectedUnit = alien;
+    gScreenState = kUnitStats;
+    // Paging does nothing while a probed unit is shown.
+    OnStatsNext();
+    EXPECT_EQ(g.selectedUnit, alien);
+    gBattleControls.OnKeyCDown();
+    EXPECT_EQ(gScreenState, kMapView);
+    EXPECT_EQ(g.selectedUnit, prober);
+    EXPECT_EQ(g.probeView, 0);
+    // Own statistics page through the squad, wrapping, and back to the
+    // inventory when opened from there.
+    g.statsFromInventory = 1;
+    gScreenState = kUnitStats;
+    const int n = g.playerUnitCount;
+    for (int k = 1; k <= n; ++k) {
+        OnStatsNext();
+        EXPECT_EQ(g.selectedUnit, Soldier(k % n)) << k;
+    }
+    OnStatsPrevious();
+    EXPECT_EQ(g.selectedUnit, Soldier(n - 1));
+    gBattleControls.OnKeyCDown();
+    EXPECT_EQ(gScreenState, kInventory);
+    EXPECT_EQ(g.statsFromInventory, 0);
+}
+
+}  // namespace
