@@ -233,6 +233,25 @@ bool TileClearOnLayers(const GameObject& g, const Tile& t, int32_t lo, int32_t h
     return true;
 }
 
+// A shot and a throw leave the same way: the ends set, the trail parked
+// but for its first point, marked on the tile it starts in.
+void StartFlight(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32_t ty, int32_t tz) {
+    g.shotOriginX = ox;
+    g.shotOriginY = oy;
+    g.shotOriginZ = oz;
+    g.shotTargetX = tx;
+    g.shotTargetY = ty;
+    g.shotTargetZ = tz;
+    g.distanceFlown = 0;
+    g.trailX.fill(kTrailParked);
+    g.trailY.fill(kTrailParked);
+    g.trailZ.fill(kTrailParked);
+    g.trailX[0] = ox;
+    g.trailY[0] = oy;
+    g.trailZ[0] = oz;
+    SetTrailMark(TileOfPoint(g, ox, oy, oz), true);
+}
+
 }  // namespace
 
 bool IsLoftTemplateEmpty(int32_t t) {
@@ -284,20 +303,7 @@ void GameObject::ComputeDeviation(int32_t accuracy) {
 
 void GameObject::BeginShot(int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32_t ty, int32_t tz, int32_t style) {
     GameObject& g = *this;
-    g.shotOriginX = ox;
-    g.shotOriginY = oy;
-    g.shotOriginZ = oz;
-    g.shotTargetX = tx;
-    g.shotTargetY = ty;
-    g.shotTargetZ = tz;
-    g.distanceFlown = 0;
-    g.trailX.fill(kTrailParked);
-    g.trailY.fill(kTrailParked);
-    g.trailZ.fill(kTrailParked);
-    g.trailX[0] = ox;
-    g.trailY[0] = oy;
-    g.trailZ[0] = oz;
-    SetTrailMark(TileOfPoint(g, ox, oy, oz), true);
+    StartFlight(g, ox, oy, oz, tx, ty, tz);
     g.impactShown = 0;
     g.shotStyle = StyleIndex(style);
     const auto& row = kShotStyles[static_cast<size_t>(g.shotStyle)];
@@ -427,20 +433,7 @@ void GameObject::BeginThrow(int32_t ox, int32_t oy, int32_t oz, int32_t tx, int3
                             BattleItem* item) {
     GameObject& g = *this;
     MoveNearTarget(ox, oy, tx, ty);
-    g.shotOriginX = ox;
-    g.shotOriginY = oy;
-    g.shotOriginZ = oz;
-    g.shotTargetX = tx;
-    g.shotTargetY = ty;
-    g.shotTargetZ = tz;
-    g.distanceFlown = 0;
-    g.trailX.fill(kTrailParked);
-    g.trailY.fill(kTrailParked);
-    g.trailZ.fill(kTrailParked);
-    g.trailX[0] = ox;
-    g.trailY[0] = oy;
-    g.trailZ[0] = oz;
-    SetTrailMark(TileOfPoint(g, ox, oy, oz), true);
+    StartFlight(g, ox, oy, oz, tx, ty, tz);
     const double hx = tx - ox;
     const double hy = ty - oy;
     g.shotAzimuth = std::atan2(hy, hx);
