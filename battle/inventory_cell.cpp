@@ -42,6 +42,23 @@ BattleItem* const* HandOf(const Unit& u, int32_t section) { return section == kH
 // filler and nothing clears them.
 bool IsMissingBeltCell(int32_t section, int32_t c, int32_t r) { return section == kBelt && r == 1 && (c == 1 || c == 2); }
 
+// Every slot an item anchored at (column, row) covers, clipped to the
+// section and skipping the belt's missing cells.
+template <typename Visit>
+void ForEachCoveredCell(Unit& u, int32_t section, int32_t column, int32_t row, const BattleItem* item, Visit visit) {
+    const CellGrid grid = GridOf(u, section);
+    if (!grid.Holds(column, row) || !item) return;
+    const int32_t w = ItemCellWidth(*item);
+    const int32_t h = ItemCellHeight(*item);
+    for (int32_t r = row; r < std::min(row + h, grid.rows); ++r) {
+        for (int32_t c = column; c < std::min(column + w, grid.columns); ++c) {
+            if (IsMissingBeltCell(section, c, r)) continue;
+            const size_t i = grid.Index(c, r);
+            visit(grid, c, r, i);
+        }
+    }
+}
+
 }  // namespace
 
 int32_t InventoryCellAt(int32_t x, int32_t y) {
@@ -118,19 +135,11 @@ void WriteIntoCells(Unit& u, int32_t section, int32_t column, int32_t row, Battl
         (section == kHandA ? u.handA : u.handB) = item;
         return;
     }
-    const CellGrid grid = GridOf(u, section);
-    if (!grid.Holds(column, row) || !item) return;
-    const int32_t w = ItemCellWidth(*item);
-    const int32_t h = ItemCellHeight(*item);
-    for (int32_t r = row; r < std::min(row + h, grid.rows); ++r) {
-        for (int32_t c = column; c < std::min(column + w, grid.columns); ++c) {
-            if (IsMissingBeltCell(section, c, r)) continue;
-            const size_t i = grid.Index(c, r);
-            grid.items[i] = (c == column && r == row) ? item : &gCellFillerItem;
-            grid.anchorColumns[i] = static_cast<uint8_t>(column);
-            if (grid.anchorRows) grid.anchorRows[i] = static_cast<uint8_t>(row);
-        }
-    }
+    ForEachCoveredCell(u, section, column, row, item, [&](const CellGrid& grid, int32_t c, int32_t r, size_t i) {
+        grid.items[i] = (c == column && r == row) ? item : &gCellFillerItem;
+        grid.anchorColumns[i] = static_cast<uint8_t>(column);
+        if (grid.anchorRows) grid.anchorRows[i] = static_cast<uint8_t>(row);
+    });
 }
 
 void ClearCells(Unit& u, int32_t section, int32_t column, int32_t row, const BattleItem* item) {
@@ -139,19 +148,10 @@ void ClearCells(Unit& u, int32_t section, int32_t column, int32_t row, const Bat
         if (hand == item) hand = nullptr;
         return;
     }
-    const CellGrid grid = GridOf(u, section);
-    if (!grid.Holds(column, row) || !item) return;
-    const int32_t w = ItemCellWidth(*item);
-    const int32_t h = ItemCellHeight(*item);
-    for (int32_t r = row; r < std::min(row + h, grid.rows); ++r) {
-        for (int32_t c = column; c < std::min(column + w, grid.columns); ++c) {
-            if (IsMissingBeltCell(section, c, r)) continue;
-            const size_t i = grid.Index(c, r);
-            const bool anchoredHere =
-                grid.anchorColumns[i] == column && (!grid.anchorRows || grid.anchorRows[i] == row);
-            if (grid.items[i] == item || (grid.items[i] == &gCellFillerItem && anchoredHere)) grid.items[i] = nullptr;
-        }
-    }
+    ForEachCoveredCell(u, section, column, row, item, [&](const CellGrid& grid, int32_t, int32_t, size_t i) {
+        const bool anchoredHere = grid.anchorColumns[i] == column && (!grid.anchorRows || grid.anchorRows[i] == row);
+        if (grid.items[i] == item || (grid.items[i] == &gCellFillerItem && anchoredHere)) grid.items[i] = nullptr;
+    });
 }
 
 int32_t SectionMoveCost(int32_t section) {
