@@ -20,6 +20,7 @@
 #include "battle/turn_controller.h"
 #include "battle/unit.h"
 #include "battle/vision.h"
+#include "bench/demo_data.h"
 #include "game/battle_presets.h"
 #include "platform/display.h"
 #include "platform/game_data.h"
@@ -50,13 +51,7 @@ void Boot() {
     booted = true;
     testsupport::StartHeadless(testsupport::HeadlessOptions(), testsupport::kGlobals);
     gGxDisplayProps.ffFormat = kDisplayFormat565;
-    for (int k = 0; k < 2; ++k) {
-        const std::string path = std::string(KORVANE_DEMO_DIR) + (k == 0 ? "/lang.dat" : "/main.dat");
-        gArchivePaths[static_cast<size_t>(k)].fill(0);
-        std::memcpy(gArchivePaths[static_cast<size_t>(k)].data(), path.data(),
-                    std::min(path.size(), gArchivePaths[static_cast<size_t>(k)].size() - 1));
-    }
-    LoadGameData();
+    benchsupport::LoadDemoGameData();
     // The demo battle brings the battle's pictures, sprites and objects; its
     // map and units give way to the benchmark's own.
     battlepreset::StartNamedBattle("demo");

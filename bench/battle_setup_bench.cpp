@@ -16,6 +16,7 @@
 #include "battle/game_object.h"
 #include "battle/item_type.h"
 #include "battle/unit.h"
+#include "bench/demo_data.h"
 #include "game/startup.h"
 #include "host/host.h"
 #include "platform/display.h"
@@ -31,13 +32,7 @@ constexpr int kSquad = 26;
 void Boot() {
     testsupport::StartHeadless(testsupport::HeadlessOptions(), testsupport::kGlobals);
     gGxDisplayProps.ffFormat = kDisplayFormat565;
-    for (int k = 0; k < 2; ++k) {
-        const std::string path = std::string(KORVANE_DEMO_DIR) + (k == 0 ? "/lang.dat" : "/main.dat");
-        gArchivePaths[static_cast<size_t>(k)].fill(0);
-        std::memcpy(gArchivePaths[static_cast<size_t>(k)].data(), path.data(),
-                    std::min(path.size(), gArchivePaths[static_cast<size_t>(k)].size() - 1));
-    }
-    LoadGameData();
+    benchsupport::LoadDemoGameData();
 }
 
 void ShutDown() {

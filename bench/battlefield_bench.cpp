@@ -12,6 +12,7 @@
 #include "battle/battlefield.h"
 #include "battle/game_object.h"
 #include "battle/route_table.h"
+#include "bench/demo_data.h"
 #include "platform/game_data.h"
 #include "platform/random.h"
 #include "platform/sprite_bank.h"
@@ -30,12 +31,7 @@ void LoadDemoData() {
     static bool loaded = false;
     if (loaded) return;
     loaded = true;
-    for (int k = 0; k < 2; ++k) {
-        const std::string path = std::string(KORVANE_DEMO_DIR) + (k == 0 ? "/lang.dat" : "/main.dat");
-        gArchivePaths[k].fill(0);
-        std::memcpy(gArchivePaths[k].data(), path.data(), std::min(path.size(), gArchivePaths[k].size() - 1));
-    }
-    LoadGameData();
+    benchsupport::LoadDemoGameData();
     // The base a new campaign starts with.
     gBases.defenceLayout = {20, 20, 16, 17, 20, 20, 20, 20, 18, 19, 20, 20, 20, 20, 0,  1,  20, 20,
                             20, 4,  7,  3,  2,  7,  16, 17, 20, 20, 16, 17, 18, 19, 20, 20, 18, 19};

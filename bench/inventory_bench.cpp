@@ -26,6 +26,7 @@
 #include "battleui/inventory.h"
 #include "battleui/options_screen.h"
 #include "battleui/screen_state.h"
+#include "bench/demo_data.h"
 #include "game/startup.h"
 #include "host/host.h"
 #include "platform/display.h"
@@ -41,13 +42,7 @@ constexpr int kGrenade = 17;
 void Boot() {
     testsupport::StartHeadless(testsupport::HeadlessOptions(), testsupport::kGlobals | testsupport::kDisplay);
     gGxDisplayProps.ffFormat = kDisplayFormat565;
-    for (int k = 0; k < 2; ++k) {
-        const std::string path = std::string(KORVANE_DEMO_DIR) + (k == 0 ? "/lang.dat" : "/main.dat");
-        gArchivePaths[static_cast<size_t>(k)].fill(0);
-        std::memcpy(gArchivePaths[static_cast<size_t>(k)].data(), path.data(),
-                    std::min(path.size(), gArchivePaths[static_cast<size_t>(k)].size() - 1));
-    }
-    LoadGameData();
+    benchsupport::LoadDemoGameData();
     SeedRandom(7);
 }
 

@@ -17,6 +17,7 @@
 #include "battle/tile.h"
 #include "battle/turn_controller.h"
 #include "battle/unit.h"
+#include "bench/demo_data.h"
 #include "platform/game_data.h"
 #include "platform/sprite_bank.h"
 #include "tests/support/headless_start.h"
@@ -30,13 +31,7 @@ TilePart* Part(int index) { return gSpriteBank.GetTilePart(index); }
 
 void Boot() {
     testsupport::StartHeadless(testsupport::HeadlessOptions(), testsupport::kGlobals);
-    for (int k = 0; k < 2; ++k) {
-        const std::string path = std::string(KORVANE_DEMO_DIR) + (k == 0 ? "/lang.dat" : "/main.dat");
-        gArchivePaths[static_cast<size_t>(k)].fill(0);
-        std::memcpy(gArchivePaths[static_cast<size_t>(k)].data(), path.data(),
-                    std::min(path.size(), gArchivePaths[static_cast<size_t>(k)].size() - 1));
-    }
-    LoadGameData();
+    benchsupport::LoadDemoGameData();
     gSpriteBank.Reset();
     gSpriteBank.LoadSet("jungle");
     gSpriteBank.BuildIndex();
