@@ -15,18 +15,8 @@ namespace {
 
 constexpr int32_t kGuidedMode = 7;   // the action menu's guided-shot row
 
-class GuidedShot : public textmap::Fixture {
+class GuidedShot : public textmap::LoftFixture {
 protected:
-    void SetUp() override {
-        Fixture::SetUp();
-        LoadLoftData();
-        BuildRayTables();
-    }
-    void TearDown() override {
-        FreeLoftData();
-        Fixture::TearDown();
-    }
-
     // A soldier at (1, 5) with a loaded seeker tube, three waypoints, the
     // order queued and played to its end.
     Unit* Fire(const std::vector<std::string>& rows) {

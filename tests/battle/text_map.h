@@ -21,9 +21,11 @@
 #include "battle/action_queue.h"
 #include "battle/battlefield.h"
 #include "battle/game_object.h"
+#include "battle/loft_data.h"
 #include "battle/tile.h"
 #include "battle/turn_controller.h"
 #include "battle/unit.h"
+#include "battle/vision.h"
 #include "host/host.h"
 #include "platform/game_data.h"
 #include "platform/sound.h"
@@ -180,6 +182,21 @@ protected:
     static int Cost(int x, int y, int level) {
         const Tile* t = At(x, y, level);
         return t ? t->pathCost : -1;
+    }
+};
+
+// The same battles with the loft templates and the sight rays loaded, for
+// tests that shoot or look.
+class LoftFixture : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        LoadLoftData();
+        BuildRayTables();
+    }
+    void TearDown() override {
+        FreeLoftData();
+        Fixture::TearDown();
     }
 };
 

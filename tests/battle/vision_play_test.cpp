@@ -16,18 +16,7 @@
 
 namespace {
 
-class SightingWalk : public textmap::Fixture {
-protected:
-    void SetUp() override {
-        Fixture::SetUp();
-        LoadLoftData();
-        BuildRayTables();
-    }
-    void TearDown() override {
-        FreeLoftData();
-        Fixture::TearDown();
-    }
-};
+class SightingWalk : public textmap::LoftFixture {};
 
 bool Sees(const Unit& observer, const Unit& u) {
     return std::find(observer.seen.begin(), observer.seen.begin() + observer.seenCount, &u) !=
