@@ -103,13 +103,14 @@ TEST_F(FrameRendering, EachStateDrawsItsScreen) {
     for (uint16_t state : {1, 2, 4, 6, 13, 14, 19, 20, 21, 22, 40}) {
         const Buffer b = Render(state);
         size_t map = 0;
-        for (size_t i = 0; i < kPixels; ++i) map += b[i] == view[i] && view[i] != kSentinel;
+        // A black screen matches the view's black: that is no map.
+        for (size_t i = 0; i < kPixels; ++i) map += b[i] == view[i] && view[i] != kSentinel && view[i] != 0;
         EXPECT_LT(map, kPixels / 20) << "state " << state;
-        // The inventory, the statistics, the scanner and the briefing and
+        // The inventory, the minimap, the statistics, the scanner and the briefing and
         // debriefing pages have screens of their own; the rest are still
         // blank.
         if (state != kInventory && state != kBriefing && state != kDebriefing && state != kDebriefingPage2 &&
-            state != kUnitStats && state != kScanner) {
+            state != kUnitStats && state != kScanner && state != kMinimap) {
             EXPECT_EQ(std::count(b.begin(), b.end(), kSentinel), static_cast<long>(kPixels)) << "state " << state;
         }
     }

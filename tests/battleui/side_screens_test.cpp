@@ -85,3 +85,28 @@ TEST_F(SideScreens, ProbedStatisticsHidePagingAndGiveTheProberBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// On a 4 x 4-block map the origin stays within (-30, -40) and (10, 0).
+TEST_F(SideScreens, MinimapOriginStaysWithinTheMap) {
+    StartDemoBattle();
+    GameObject& g = gGame;
+    const uint8_t width = g.mapWidth, length = g.mapLength;
+    g.mapWidth = 4;
+    g.mapLength = 4;
+    struct Case { int x, y, cx, cy; };
+    for (const Case& c : {Case{50, 50, 10, 0}, Case{-90, -90, -30, -40}, Case{5, -10, 5, -10}}) {
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        g.minimapX = c.x;
+        g.minimapY = c.y;
+        gScreenState = kMinimap;
+        gFrameRenderer.RenderFrame();
+        EXPECT_EQ(g.minimapX, c.cx);
+        EXPECT_EQ(g.minimapY, c.cy);
+    }
+    g.mapWidth = width;
+    g.mapLength = length;
+}
+
+}  // namespace
