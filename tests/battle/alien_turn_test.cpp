@@ -15,6 +15,7 @@
 #include "battleui/frame_renderer.h"
 #include "battleui/hud.h"
 #include "platform/random.h"
+#include "tests/battle/seed_search.h"
 #include "tests/battle/text_map.h"
 
 namespace {
@@ -26,14 +27,7 @@ constexpr int kArcSidearm = 2;   // needs no ammunition
 
 Level Field() { return Level(20, " . . . . . . . . . . . . . . . . . . . ."); }
 
-uint32_t SeedFor(const std::function<bool()>& wanted) {
-    for (uint32_t seed = 1; seed < 10'000'000; ++seed) {
-        SeedRandom(seed);
-        if (wanted()) return seed;
-    }
-    ADD_FAILURE() << "no seed gives the draws";
-    return 0;
-}
+using seedsearch::SeedFor;
 
 class AlienTurnTest : public textmap::Fixture {
 protected:

@@ -16,6 +16,7 @@
 #include "battle/route_table.h"
 #include "battleui/hud.h"
 #include "platform/random.h"
+#include "tests/battle/seed_search.h"
 #include "tests/battle/text_map.h"
 
 namespace {
@@ -26,15 +27,7 @@ constexpr int kCarbine = 4;
 
 Level Field() { return Level(10, " . . . . . . . . . . . . . . . . . . . ."); }
 
-// The first seed from which the draws come out as `wanted` says.
-uint32_t SeedFor(const std::function<bool()>& wanted) {
-    for (uint32_t seed = 1; seed < 50'000'000; ++seed) {
-        SeedRandom(seed);
-        if (wanted()) return seed;
-    }
-    ADD_FAILURE() << "no seed gives the draws";
-    return 0;
-}
+using seedsearch::SeedFor;
 
 int TickUntilStopped(int limit = 2000) {
     for (int n = 1; n <= limit; ++n) {
