@@ -116,13 +116,14 @@ void Report(benchmark::State& state) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void BM_WorstExplosion(benchmark::State& state) {
+// A high-explosive blast of `power` at the centre, timed from a fresh map.
+void TimeCentreBlast(benchmark::State& state, uint16_t power, bool drums) {
     BuildMap();
-    ItemType* blast = NewType(kDamageHighExplosive, 65535, 17);
+    ItemType* blast = NewType(kDamageHighExplosive, power, 17);
     SeedRandom(3);
     for (auto _ : state) {
         state.PauseTiming();
-        ResetMap(true);
+        ResetMap(drums);
         state.ResumeTiming();
         gGame.traceTileX = kCentre;
         gGame.traceTileY = kCentre;
@@ -130,23 +131,12 @@ void BM_WorstExplosion(benchmark::State& state) {
     }
     Report(state);
 }
+
+void BM_WorstExplosion(benchmark::State& state) { TimeCentreBlast(state, 65535, true); }
 BENCHMARK(BM_WorstExplosion)->Unit(benchmark::kMillisecond);
 
 // The demo's frag grenade: high explosive, power 50.
-void BM_FragGrenade(benchmark::State& state) {
-    BuildMap();
-    ItemType* frag = NewType(kDamageHighExplosive, 50, 17);
-    SeedRandom(3);
-    for (auto _ : state) {
-        state.PauseTiming();
-        ResetMap(false);
-        state.ResumeTiming();
-        gGame.traceTileX = kCentre;
-        gGame.traceTileY = kCentre;
-        gGame.Impact(kCentre, kCentre, 0, 0, frag);
-    }
-    Report(state);
-}
+void BM_FragGrenade(benchmark::State& state) { TimeCentreBlast(state, 50, false); }
 BENCHMARK(BM_FragGrenade)->Unit(benchmark::kMicrosecond);
 
 // An alien-turn start with every tile of all four levels on fire.
