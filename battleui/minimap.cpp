@@ -4,20 +4,73 @@
 
 #include "battle/game_object.h"
 #include "battle/tile.h"
+#include "battle/unit.h"
 #include "battleui/battle_controls.h"
 #include "battleui/frame_renderer.h"
 #include "platform/game_data.h"
 #include "platform/picture.h"
+#include "platform/sprite_bank.h"
+#include "platform/tile_part.h"
 #include "platform/text.h"
 
-// The tiles' top view comes with the minimap's tile frames; for now the
-// frame holds the origin inside its bounds and shows the cursor, the level
-// and the buttons.
+namespace {
+
+constexpr int32_t kTileFramesFirst = 35;   // a part's minimap symbol counts from here
+constexpr int32_t kItemMarker = 9;
+constexpr int32_t kEnemyMarker = 3;
+constexpr int32_t kLargeQuarters = 12;
+constexpr int32_t kEnemyQuarters = 12;
+constexpr int32_t kUnshaded = 0;
+constexpr int32_t kUnseenShade = 255;
+
+void DrawMinimapFrame(int32_t x, int32_t y, int32_t frame, int32_t shade) {
+    gSpriteBank.DrawFrame(x, y, gSpriteBank.namedFirstFrames[kFirstScang] + frame, shade);
+}
+
+void DrawMinimapPart(int32_t x, int32_t y, const TilePart* part, int32_t shade) {
+    if (part && part->minimapSymbol != 0) DrawMinimapFrame(x, y, kTileFramesFirst + part->minimapSymbol, shade);
+}
+
+// An active unit's marker on a tile seen right now; a large unit shows the
+// quarter that stands on this tile.
+void DrawMinimapUnit(int32_t x, int32_t y, const Tile& tile, int32_t phase) {
+    const Unit& u = *tile.occupant;
+    const int32_t step = phase / 3;
+    if (!u.IsLarge()) {
+        DrawMinimapFrame(x, y, step + (u.IsPlayerSide() ? 0 : kEnemyMarker), kUnshaded);
+        return;
+    }
+    const Tile* home = u.tile ? u.tile : &tile;
+    const int32_t q = (home->x != tile.x ? 1 : 0) + (home->y != tile.y ? 2 : 0);
+    DrawMinimapFrame(x, y, kLargeQuarters + 4 * step + q + (u.IsPlayerSide() ? 0 : kEnemyQuarters), kUnshaded);
+}
+
+}  // namespace
+
+// The ground first, then each level under the view level: what was never
+// seen stays at the darkest shade, and units show only where seen now.
 void FrameRenderer::DrawMinimap() {
     GameObject& g = gGame;
     FillRect(0, 0, 240, 320, 0, 0, 0);
     g.minimapX = std::max(std::min(g.minimapX, kBlockTiles * g.mapWidth - 30), -30);
     g.minimapY = std::max(std::min(g.minimapY, kBlockTiles * g.mapLength - 40), -40);
+    const int32_t ox = g.minimapX, oy = g.minimapY;
+    const TilePart* ground = gSpriteBank.GetTilePart(2);
+    const int32_t phase = g.animationPhase & 7;
+    const int32_t levels = std::min<int32_t>(g.viewLevel, kMapLevels);
+    for (int32_t y = oy; y < oy + 80; ++y)
+        for (int32_t x = ox; x < ox + 60; ++x) {
+            const int32_t sx = (x - ox) * 4, sy = (y - oy) * 4;
+            if (const Tile* t = g.TileAt(x, y, 0)) DrawMinimapPart(sx, sy, ground, t->light);
+            for (int32_t level = 0; level < levels; ++level) {
+                const Tile* t = g.TileAt(x, y, level);
+                if (!t) continue;
+                const int32_t shade = t->IsKnown() ? t->light : kUnseenShade;
+                for (int32_t slot = 0; slot < 4; ++slot) DrawMinimapPart(sx, sy, t->Part(slot), shade);
+                if (t->IsKnown() && t->firstItem) DrawMinimapFrame(sx, sy, kItemMarker + phase / 3, shade);
+                if (t->IsVisibleNow() && t->HasActiveUnit()) DrawMinimapUnit(sx, sy, *t, phase);
+            }
+        }
     if (const Picture* cursor = g.minimapCursorPicture; cursor && cursor->data) cursor->DrawKeyed(63);
     char label[kTextSlotSize + 8];
     std::snprintf(label, sizeof label, "%s%d", gTexts[17].data(), g.viewLevel);

@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "battle/game_object.h"
+#include "battle/tile.h"
 #include "battle/unit.h"
 #include "battleui/battle_controls.h"
 #include "battleui/frame_renderer.h"
 #include "battleui/screen_state.h"
 #include "battleui/side_screens.h"
+#include "platform/surface.h"
 #include "tests/support/battle_ui_fixture.h"
 
 namespace {
@@ -107,6 +109,68 @@ TEST_F(SideScreens, MinimapOriginStaysWithinTheMap) {
     }
     g.mapWidth = width;
     g.mapLength = length;
+}
+
+}  // namespace
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+Rgb PixelAt(int x, int y) {
+    const uint16_t p = reinterpret_cast<const uint16_t*>(gBackBuffer->pixels)[y * kBackBufferWidth + x];
+    return {(p >> 11) << 3, ((p >> 5) & 63) << 2, (p & 31) << 3};
+}
+bool PlainlyRed(Rgb c) { return c.r > 200 && c.g < 100 && c.b < 100; }
+
+// On the ground level: a never-seen tile is drawn darker than a seen one with
+// the same floor in full light, and the alien shows only while its tile is
+// seen right now.
+TEST_F(SideScreens, MinimapDarkensTheUnseenAndShowsOnlyAliensSeenNow) {
+    StartDemoBattle();
+    GameObject& g = gGame;
+    ASSERT_GE(g.alienCount, 1);
+    g.viewLevel = 1;
+    g.minimapX = 0;
+    g.minimapY = 0;
+    Tile* unseen = g.TileAt(2, 10, 0);
+    Tile* seen = g.TileAt(4, 10, 0);
+    Tile* alienTile = g.TileAt(6, 10, 0);
+    ASSERT_TRUE(unseen && seen && alienTile);
+    ASSERT_NE(seen->Floor(), nullptr);
+    for (Tile* t : {unseen, seen, alienTile}) {
+        ASSERT_EQ(t->firstItem, nullptr);
+        ASSERT_EQ(t->occupant, nullptr);
+        t->parts = {seen->Floor(), nullptr, nullptr, nullptr};
+        t->light = 0;
+        t->MarkKnown();
+        t->visibility = 0;
+    }
+    unseen->flags &= static_cast<uint8_t>(~kTileKnown);
+    Unit* alien = g.alienUnits[0];
+    ASSERT_FALSE(alien->IsLarge());
+    alien->PlaceOnTiles(6, 10, 0);
+    ASSERT_EQ(alienTile->occupant, alien);
+    gScreenState = kMinimap;
+    struct Case {
+        uint8_t visibility;
+        bool marker;
+    };
+    for (const Case& c : {Case{kVisibleNow, true}, Case{0, false}}) {
+        SCOPED_TRACE(testing::Message() << "seen now " << c.marker);
+        alienTile->visibility = c.visibility;
+        gFrameRenderer.RenderFrame();
+        const Rgb dark = PixelAt(2 * 4 + 1, 10 * 4 + 1);
+        const Rgb lit = PixelAt(4 * 4 + 1, 10 * 4 + 1);
+        EXPECT_GT(lit.r + lit.g + lit.b, 60);
+        EXPECT_LT(dark.r + dark.g + dark.b, (lit.r + lit.g + lit.b) / 2);
+        const Rgb at = PixelAt(6 * 4 + 1, 10 * 4 + 1);
+        EXPECT_EQ(PlainlyRed(at), c.marker);
+        if (!c.marker) {
+            EXPECT_EQ(at.r + at.g + at.b, lit.r + lit.g + lit.b);
+        }
+    }
 }
 
 }  // namespace

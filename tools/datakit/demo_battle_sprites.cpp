@@ -152,7 +152,31 @@ Bitmap8 UnitMarker() {
 
 }  // namespace
 
+// The minimap's 4 x 4 squares: 0..2 own units, 3..5 enemies, 9..11 items,
+// 12..23 and 24..35 the quarters of large own and enemy units, and from 36
+// the tile parts' symbols 1..5. Enemies are plain red, items yellow.
+Bytes Scang() {
+    std::vector<Bytes> frames;
+    for (int f = 0; f < 41; ++f) {
+        int family = -1;
+        if (f < 3 || (f >= 12 && f < 24)) family = 5;
+        else if ((f >= 3 && f < 6) || (f >= 24 && f < 36)) family = 0;
+        else if (f >= 9 && f < 12) family = kDemoFamilyYellow;
+        else if (f >= 36) family = 10 + (f - 36);
+        if (family < 0) {
+            frames.push_back(EmptyRleFrame());
+            continue;
+        }
+        Bitmap8 b(4, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) b.Set(x, y, Colour(family, f >= 36 ? 12 : 15));
+        frames.push_back(EncodeRleFrame(b));
+    }
+    return BuildSpr(frames);
+}
+
 void AddDemoBattleSprites(ArchiveWriter& main) {
+    main.Add("scang.spr", Scang());
     main.Add("blanks.spr", Blanks());
     main.Add("cursor.spr", Cursor());
     main.Add("smoke.spr", Smoke());

@@ -1,4 +1,4 @@
-// The demo set's battle-view sprite sets ("blanks", "cursor", "smoke",
+// The demo set's battle-view sprite sets ("blanks", "cursor", "smoke", "scang",
 // "expl", "handob") and the selected-unit marker picture "selsold"; the
 // "bullets" and "floorob" sets come with the shots' pictures.
 #pragma once
