@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sstream>
@@ -13,7 +14,10 @@
 #include "battle/item_type.h"
 #include "tools/datakit/archive_file.h"
 #include "tools/datakit/archive_writer.h"
+#include "tools/datakit/demo.h"
 #include "tools/datakit/demo_items.h"
+#include "tools/datakit/item_type_writer.h"
+#include "tools/datakit/mc1_writer.h"
 #include "tools/datakit/demo_texts.h"
 #include "tools/datakit/fuzz_seeds.h"
 #include "tools/datakit/pack_writer.h"
@@ -241,5 +245,43 @@ TEST(DemoItems, EveryAlienWeaponCostsTimeToFire) {
         ASSERT_LT(type, items.size());
         const datakit::ItemTypeRecord& r = items[type];
         EXPECT_TRUE(r.timeCost[kFireSnap] != 0 || IsGuidedLauncher(r.itemNumber));
+    }
+}
+
+namespace {
+
+const datakit::Bytes* DemoEntry(const datakit::DemoSet& set, const std::string& name) {
+    for (const auto& e : set.main.entries)
+        if (e.name == name) return &e.bytes;
+    return nullptr;
+}
+
+}  // namespace
+
+// What the end of a battle counts and ships must be in the demo data: the
+// ZAV sets' materials of every recovery kind, and a named item type for
+// every material, corpse and captive it sends home.
+TEST(DemoItems, CarryWhatTheEndOfBattleRecovers) {
+    datakit::DemoSet set;
+    datakit::AddDemoItems(set);
+    for (const char* zav : {"zav1", "z_ext02", "z_bits", "z_disec2", "z_oper2"}) {
+        SCOPED_TRACE(zav);
+        const datakit::Bytes* parts = DemoEntry(set, std::string(zav) + ".mc1");
+        ASSERT_NE(parts, nullptr);
+        std::vector<int> kinds;
+        for (size_t at = 30; at < parts->size(); at += datakit::kTilePartRecordBytes) kinds.push_back((*parts)[at]);
+        for (int kind : {2, 3, 5, 7, 8, 9, 10})
+            EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << "kind " << kind;
+    }
+    const datakit::Bytes* objects = DemoEntry(set, "objects.dat");
+    ASSERT_NE(objects, nullptr);
+    std::vector<int> types;
+    for (int t = 31; t <= 35; ++t) types.push_back(t);
+    for (int t = 77; t <= 114; ++t) types.push_back(t);
+    for (int t = 142; t <= 148; ++t) types.push_back(t);
+    for (int t : types) {
+        const size_t at = static_cast<size_t>(t) * datakit::kItemTypeRecordBytes;
+        ASSERT_LE(at + datakit::kItemTypeRecordBytes, objects->size()) << t;
+        EXPECT_NE((*objects)[at], 0) << "type " << t << " has no name";
     }
 }
