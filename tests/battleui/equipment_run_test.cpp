@@ -5,7 +5,6 @@
 // button), and the quit confirmation ending the run. Pixels of the captures
 // are probed where each step shows.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,38 +12,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_capture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Capture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
+using testsupport::Capture;
 
-    bool Loaded() const { return !rgb.empty(); }
-    struct Rgb {
-        int r, g, b;
-        bool operator==(const Rgb&) const = default;
-    };
-    Rgb At(int x, int y) const {
-        const size_t i = static_cast<size_t>(3 * (y * width + x));
-        return {rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-Capture Read(const std::string& path) {
-    Capture c;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return c;
-    image.format = PNG_FORMAT_RGB;
-    c.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, c.rgb.data(), 0, nullptr)) return {};
-    c.width = static_cast<int>(image.width);
-    c.height = static_cast<int>(image.height);
-    return c;
-}
+Capture Read(const std::string& path) { return testsupport::ReadCapture(path); }
 
 bool Greenish(const Capture::Rgb& p) { return p.g > p.r + 60 && p.g > p.b + 60; }
 
