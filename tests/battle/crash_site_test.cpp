@@ -2,36 +2,24 @@
 // damage 70 has blasted a trail that runs past the squad, and the map view
 // shows it burning; the same site with the ZAV set down whole shows none.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
+
+#include "tests/support/png_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> ReadRgb(const std::string& path, int* w, int* h) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    *w = static_cast<int>(image.width);
-    *h = static_cast<int>(image.height);
-    return rgb;
-}
+using testsupport::Capture;
 
 // Pixels in the colours of flames: red well above green and blue.
-int FlamePixels(const std::vector<uint8_t>& rgb) {
-    int n = 0;
-    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-        n += rgb[i] > 120 && rgb[i] > rgb[i + 1] + 50 && rgb[i] > rgb[i + 2] + 50;
-    return n;
+int FlamePixels(const Capture& c) {
+    return c.Count(0, 0, c.width, c.height,
+                   [](const Capture::Rgb& p) { return p.r > 120 && p.r > p.g + 50 && p.r > p.b + 50; });
 }
 
 class CrashSite : public testing::Test {
@@ -46,24 +34,24 @@ protected:
 
     // The map view of the named battle after half a second; empty when the
     // program failed.
-    std::vector<uint8_t> Capture(const std::string& battle, int* w, int* h) {
+    Capture Shoot(const std::string& battle) {
         const std::string captures = dir_ + "/" + battle;
         const std::string command = std::string(KORVANE_BINARY) + " --headless --data " + KORVANE_DEMO_DIR +
                                     " --battle " + battle + " --clock 12.345 --script " + dir_ +
                                     "/script.txt --capture-dir " + captures + " >" + dir_ + "/log 2>&1";
         if (std::system(command.c_str()) != 0) return {};
-        return ReadRgb(captures + "/view.png", w, h);
+        return testsupport::ReadCapture(captures + "/view.png");
     }
 
     std::string dir_;
 };
 
 TEST_F(CrashSite, TheCrashTrailBurnsInTheMapView) {
-    int w = 0, h = 0, lw = 0, lh = 0;
-    const std::vector<uint8_t> crash = Capture("crash", &w, &h);
-    const std::vector<uint8_t> landing = Capture("landing", &lw, &lh);
-    ASSERT_FALSE(crash.empty());
-    ASSERT_FALSE(landing.empty());
+    const Capture crash = Shoot("crash");
+    const Capture landing = Shoot("landing");
+    ASSERT_TRUE(crash.Loaded());
+    ASSERT_TRUE(landing.Loaded());
+    const int w = crash.width, h = crash.height;
     ASSERT_EQ(w, 240);
     ASSERT_EQ(h, 320);
     // Fire over a good part of the view on the crash site, next to none

@@ -5,7 +5,6 @@
 // and fewer time units on the HUD, and the sound record holds the door's
 // and the steps' sounds.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_capture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -23,35 +24,8 @@ namespace fs = std::filesystem;
 constexpr int kTargetX = 152;
 constexpr int kTargetY = 136;
 
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-Frame ReadFrame(const std::string& path) {
-    Frame f;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return f;
-    image.format = PNG_FORMAT_RGB;
-    f.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, f.rgb.data(), 0, nullptr)) return {};
-    f.width = static_cast<int>(image.width);
-    f.height = static_cast<int>(image.height);
-    return f;
-}
-
-// Pixels that differ between two frames inside a box.
-int Differing(const Frame& a, const Frame& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1 && y < a.height; ++y)
-        for (int x = x0; x < x1 && x < a.width; ++x) {
-            const size_t i = 3 * (static_cast<size_t>(y) * static_cast<size_t>(a.width) + static_cast<size_t>(x));
-            n += a.rgb[i] != b.rgb[i] || a.rgb[i + 1] != b.rgb[i + 1] || a.rgb[i + 2] != b.rgb[i + 2];
-        }
-    return n;
-}
+using testsupport::Capture;
+using testsupport::ReadCapture;
 
 // The sound effects played, by number, from the recorder's log: effects
 // are loaded in number order, so the n-th load is effect n.
@@ -109,9 +83,9 @@ TEST_F(WalkThroughDoor, ADoubleTapWalksTheSoldierThroughTheDoor) {
                                 "/out.txt 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
 
-    const Frame before = ReadFrame(dir_ + "/before.png");
-    const Frame during = ReadFrame(dir_ + "/during.png");
-    const Frame after = ReadFrame(dir_ + "/after.png");
+    const Capture before = ReadCapture(dir_ + "/before.png");
+    const Capture during = ReadCapture(dir_ + "/during.png");
+    const Capture after = ReadCapture(dir_ + "/after.png");
     ASSERT_EQ(before.width, 240);
     ASSERT_EQ(during.width, 240);
     ASSERT_EQ(after.width, 240);
@@ -119,16 +93,16 @@ TEST_F(WalkThroughDoor, ADoubleTapWalksTheSoldierThroughTheDoor) {
     // The corridor: the soldier two tiles south of the target, the door
     // between. Each frame shows it differently.
     const int x0 = kTargetX - 70, y0 = kTargetY - 50, x1 = kTargetX + 30, y1 = kTargetY + 40;
-    EXPECT_GT(Differing(before, during, x0, y0, x1, y1), 0);
-    EXPECT_GT(Differing(during, after, x0, y0, x1, y1), 0);
-    EXPECT_GT(Differing(before, after, x0, y0, x1, y1), 0);
+    EXPECT_GT(before.Differing(during, x0, y0, x1, y1), 0);
+    EXPECT_GT(during.Differing(after, x0, y0, x1, y1), 0);
+    EXPECT_GT(before.Differing(after, x0, y0, x1, y1), 0);
     // The soldier left the tile it started on, two tiles below the target.
-    EXPECT_GT(Differing(before, after, kTargetX - 32, kTargetY, kTargetX - 16, kTargetY + 30), 0);
+    EXPECT_GT(before.Differing(after, kTargetX - 32, kTargetY, kTargetX - 16, kTargetY + 30), 0);
     // The HUD's time units (the upper middle number) went down after the
     // first step and again by the end; the health beside them did not.
-    EXPECT_GT(Differing(before, during, 105, 280, 145, 297), 0);
-    EXPECT_GT(Differing(during, after, 105, 280, 145, 297), 0);
-    EXPECT_EQ(Differing(before, after, 155, 280, 195, 297), 0);
+    EXPECT_GT(before.Differing(during, 105, 280, 145, 297), 0);
+    EXPECT_GT(during.Differing(after, 105, 280, 145, 297), 0);
+    EXPECT_EQ(before.Differing(after, 155, 280, 195, 297), 0);
 
     const std::vector<int> sounds = EffectsPlayed(dir_ + "/sound.log");
     std::vector<int> walk;

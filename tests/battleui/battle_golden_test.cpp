@@ -7,29 +7,17 @@
 //   KORVANE_UPDATE_GOLDEN=1 build/<dir>/tests/battleui_battle_golden_test
 // and look at the new PNGs before keeping them.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
+
+#include "tests/support/png_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::vector<uint8_t> ReadRgb(const std::string& path, int* w, int* h) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    *w = static_cast<int>(image.width);
-    *h = static_cast<int>(image.height);
-    return rgb;
-}
 
 class BattleGolden : public testing::Test {
 protected:
@@ -71,23 +59,12 @@ TEST_F(BattleGolden, DemoBattleFrameMatchesTheGolden) {
         const std::string captured = captures + "/battle.png";
         const std::string reference =
             std::string(KORVANE_SOURCE_DIR) + "/tests/battleui/golden/battle_view_" + size + ".png";
-        const char* update = std::getenv("KORVANE_UPDATE_GOLDEN");
-        if (update && std::string(update) == "1") {
+        if (testsupport::UpdatingGoldens()) {
             fs::create_directories(fs::path(reference).parent_path());
             fs::copy_file(captured, reference, fs::copy_options::overwrite_existing);
             continue;
         }
-        int rw = 0, rh = 0, cw = 0, ch = 0;
-        const std::vector<uint8_t> expected = ReadRgb(reference, &rw, &rh);
-        const std::vector<uint8_t> actual = ReadRgb(captured, &cw, &ch);
-        ASSERT_FALSE(expected.empty()) << "no reference at " << reference;
-        ASSERT_FALSE(actual.empty()) << "no capture at " << captured;
-        ASSERT_EQ(rw, cw);
-        ASSERT_EQ(rh, ch);
-        size_t differing = 0;
-        for (size_t i = 0; i + 2 < actual.size(); i += 3)
-            differing += actual[i] != expected[i] || actual[i + 1] != expected[i + 1] || actual[i + 2] != expected[i + 2];
-        EXPECT_EQ(differing, 0u) << "pixels differ from " << reference;
+        EXPECT_TRUE(testsupport::MatchesGolden(captured, reference));
     }
 }
 

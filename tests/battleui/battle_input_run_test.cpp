@@ -4,7 +4,6 @@
 // same fixed clock, through the view's own projection: the runs repeat
 // exactly.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -27,46 +26,18 @@
 #include "platform/game_data.h"
 #include "platform/picture.h"
 #include "tests/support/headless_start.h"
+#include "tests/support/png_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Frame {
-    int w = 0;
-    int h = 0;
-    std::vector<uint8_t> rgb;
+using Frame = testsupport::Capture;
 
-    uint32_t At(int x, int y) const {
-        const size_t i = 3 * (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x));
-        return (uint32_t{rgb[i]} << 16) | (uint32_t{rgb[i + 1]} << 8) | rgb[i + 2];
-    }
-    bool RowIsOneColour(int y, int x0 = 0, int x1 = 240) const {
-        for (int x = x0; x < x1; ++x)
-            if (At(x, y) != At(x0, y)) return false;
-        return true;
-    }
-};
-
-Frame Read(const std::string& path) {
-    Frame f;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return f;
-    image.format = PNG_FORMAT_RGB;
-    f.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, f.rgb.data(), 0, nullptr)) return Frame{};
-    f.w = static_cast<int>(image.width);
-    f.h = static_cast<int>(image.height);
-    return f;
-}
-
-// Pixels of a rectangle that differ between two frames.
-int Differing(const Frame& a, const Frame& b, int x0, int y0, int x1, int y1) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += a.At(x, y) != b.At(x, y);
-    return n;
+bool RowIsOneColour(const Frame& f, int y, int x0 = 0, int x1 = 240) {
+    for (int x = x0; x < x1; ++x)
+        if (f.At(x, y) != f.At(x0, y)) return false;
+    return true;
 }
 
 // The share of a band's pixels that stand dx pixels further right in b.
@@ -212,52 +183,52 @@ TEST_F(BattleInputRun, EveryStepShowsOnScreenAndSounds) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 
     auto frame = [&captures](const char* name) {
-        Frame f = Read(captures + "/" + name + ".png");
-        EXPECT_EQ(f.w, 240) << name;
+        Frame f = testsupport::ReadCapture(captures + "/" + name + ".png");
+        EXPECT_EQ(f.width, 240) << name;
         return f;
     };
     const Frame start = frame("start"), tap = frame("tap"), select = frame("select"), left1 = frame("left1"),
                 left2 = frame("left2"), next = frame("next"), down = frame("down"), up = frame("up"),
                 zone = frame("zone"), kneeled = frame("kneel"), small = frame("small"), menu = frame("menu"),
                 back = frame("back"), pen = frame("pen");
-    ASSERT_EQ(pen.w, 240);
+    ASSERT_EQ(pen.width, 240);
 
     // The HUD stands at 224: its strip's top row is one colour, the map's
     // last row is not.
-    EXPECT_TRUE(start.RowIsOneColour(224));
-    EXPECT_FALSE(start.RowIsOneColour(223));
+    EXPECT_TRUE(RowIsOneColour(start, 224));
+    EXPECT_FALSE(RowIsOneColour(start, 223));
     // The tap puts the cursor on the tile.
-    EXPECT_GT(Differing(start, tap, tile.x - 16, tile.y - 24, tile.x + 16, tile.y + 8), 20);
+    EXPECT_GT(start.Differing(tap, tile.x - 16, tile.y - 24, tile.x + 16, tile.y + 8), 20);
     // The double tap on the second soldier moves the marker above it.
-    EXPECT_GT(Differing(tap, select, soldier.x - 16, soldier.y - 60, soldier.x + 16, soldier.y - 20), 10);
+    EXPECT_GT(tap.Differing(select, soldier.x - 16, soldier.y - 60, soldier.x + 16, soldier.y - 20), 10);
     // Each Left moves the map one column, 32 pixels, to the right.
     EXPECT_GT(ShiftedShare(select, left1, 32, 30, 200), 0.85);
     EXPECT_GT(ShiftedShare(left1, left2, 32, 30, 200), 0.85);
     // The next soldier is centred: the map moves back by about those two
     // columns.
-    EXPECT_GT(Differing(left2, next, 0, 20, 240, 200), 240 * 180 / 4);
+    EXPECT_GT(left2.Differing(next, 0, 20, 240, 200), 240 * 180 / 4);
     EXPECT_GT(ShiftedShare(next, left2, 64, 30, 200), 0.5);
     // One level down hides the squad on the upper floor; up shows it again.
     const int cy = 160 - 24 * (level - 1);
-    EXPECT_GT(Differing(next, down, 96, cy - 60, 160, cy + 10), 100);
-    EXPECT_GT(Differing(down, up, 96, cy - 60, 160, cy + 10), 100);
-    EXPECT_LT(Differing(next, up, 0, 20, 240, 200), 240 * 180 / 20);
+    EXPECT_GT(next.Differing(down, 96, cy - 60, 160, cy + 10), 100);
+    EXPECT_GT(down.Differing(up, 96, cy - 60, 160, cy + 10), 100);
+    EXPECT_LT(next.Differing(up, 0, 20, 240, 200), 240 * 180 / 20);
     // The pen held on the left edge lights its zone and scrolls on, a
     // column a tick.
-    EXPECT_GT(Differing(up, zone, 0, 80, 14, 140), 400);
+    EXPECT_GT(up.Differing(zone, 0, 80, 14, 140), 400);
     double shifted = 0;
     for (int columns = 1; columns < 7; ++columns) shifted = std::max(shifted, ShiftedShare(up, zone, 32 * columns, 30, 200));
     EXPECT_GT(shifted, 0.5);
     // Kneeling spends time units: the panel's TU digits change.
-    EXPECT_GT(Differing(zone, kneeled, 100, 224 + 58, 140, 224 + 72), 5);
+    EXPECT_GT(zone.Differing(kneeled, 100, 224 + 58, 140, 224 + 72), 5);
     // C folds the HUD to its strip at 303: the map shows below 224.
-    EXPECT_TRUE(small.RowIsOneColour(303));
-    EXPECT_FALSE(small.RowIsOneColour(240));
+    EXPECT_TRUE(RowIsOneColour(small, 303));
+    EXPECT_FALSE(RowIsOneColour(small, 240));
     // Start dims the view for the battle menu; C takes it away again.
-    EXPECT_GT(Differing(small, menu, 0, 20, 240, 200), 240 * 180 / 2);
-    EXPECT_LT(Differing(small, back, 0, 20, 240, 200), 240 * 180 / 20);
+    EXPECT_GT(small.Differing(menu, 0, 20, 240, 200), 240 * 180 / 2);
+    EXPECT_LT(small.Differing(back, 0, 20, 240, 200), 240 * 180 / 20);
     // A long press opens the pen menu over the dimmed view.
-    EXPECT_GT(Differing(back, pen, 0, 20, 240, 200), 240 * 180 / 2);
+    EXPECT_GT(back.Differing(pen, 0, 20, 240, 200), 240 * 180 / 2);
 
     // The sounds, in the order played: the level buttons and centring
     // among them, then the HUD size, the battle menu both ways and the pen

@@ -3,7 +3,6 @@
 // menu, probed at the pixels that tell the fade, the debriefing's colours
 // and the black world frame after it.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +10,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "battle/battle_setup.h"
 #include "battleui/battle_controls.h"
@@ -22,49 +20,15 @@
 #include "platform/game_data.h"
 #include "platform/picture.h"
 #include "tests/support/headless_start.h"
+#include "tests/support/png_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Frame {
-    int w = 0;
-    int h = 0;
-    std::vector<uint8_t> rgb;
-
-    const uint8_t* At(int x, int y) const { return &rgb[3 * (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x))]; }
-    long Sum(int x0, int y0, int x1, int y1) const {
-        long s = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) s += At(x, y)[0] + At(x, y)[1] + At(x, y)[2];
-        return s;
-    }
-    // Plainly red and plainly green pixels of a box.
-    int Red(int x0, int y0, int x1, int y1) const { return Count(x0, y0, x1, y1, 0); }
-    int Green(int x0, int y0, int x1, int y1) const { return Count(x0, y0, x1, y1, 1); }
-    int Count(int x0, int y0, int x1, int y1, int channel) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const uint8_t* p = At(x, y);
-                n += p[channel] > 200 && p[1 - channel] < 40 && p[2] < 40;
-            }
-        return n;
-    }
-};
-
-Frame Read(const std::string& path) {
-    Frame f;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return f;
-    image.format = PNG_FORMAT_RGB;
-    f.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, f.rgb.data(), 0, nullptr)) return Frame{};
-    f.w = static_cast<int>(image.width);
-    f.h = static_cast<int>(image.height);
-    return f;
-}
+using Frame = testsupport::Capture;
+using testsupport::PlainlyGreen;
+using testsupport::PlainlyRed;
 
 class EndOfBattleRun : public testing::Test {
 protected:
@@ -112,8 +76,8 @@ protected:
         return std::system(command.c_str());
     }
     Frame Capture(const char* name) const {
-        Frame f = Read(dir_ + "/captures/" + name + ".png");
-        EXPECT_EQ(f.w, 240) << name;
+        Frame f = testsupport::ReadCapture(dir_ + "/captures/" + name + ".png");
+        EXPECT_EQ(f.width, 240) << name;
         return f;
     }
 
@@ -135,19 +99,19 @@ TEST_F(EndOfBattleRun, TheTerrorSiteAbortedEndsInARedDebriefingAndABlackWorld) {
 
     const Frame map = Capture("map"), fade1 = Capture("fade1"), fade2 = Capture("fade2"),
                 debriefing = Capture("debriefing"), world = Capture("world");
-    ASSERT_EQ(world.w, 240);
+    ASSERT_EQ(world.width, 240);
     // The view darkens frame by frame, and nothing of the debriefing shows
     // through: its red title band stays unlit.
     EXPECT_LT(fade1.Sum(0, 0, 240, 224), map.Sum(0, 0, 240, 224));
     EXPECT_LT(fade2.Sum(0, 0, 240, 224), fade1.Sum(0, 0, 240, 224) * 9 / 10);
-    EXPECT_EQ(fade2.Red(0, 10, 240, 26), 0);
+    EXPECT_EQ(fade2.Count(0, 10, 240, 26, PlainlyRed), 0);
     // Lost civilians: red title, red score.
-    EXPECT_GT(debriefing.Red(0, 10, 240, 26), 20);
-    EXPECT_EQ(debriefing.Green(0, 10, 240, 26), 0);
-    EXPECT_GT(debriefing.Red(200, 260, 240, 276), 5);
-    EXPECT_EQ(debriefing.Green(200, 260, 240, 276), 0);
+    EXPECT_GT(debriefing.Count(0, 10, 240, 26, PlainlyRed), 20);
+    EXPECT_EQ(debriefing.Count(0, 10, 240, 26, PlainlyGreen), 0);
+    EXPECT_GT(debriefing.Count(200, 260, 240, 276, PlainlyRed), 5);
+    EXPECT_EQ(debriefing.Count(200, 260, 240, 276, PlainlyGreen), 0);
     // The score's label is green.
-    EXPECT_GT(debriefing.Green(10, 260, 100, 276), 5);
+    EXPECT_GT(debriefing.Count(10, 260, 100, 276, PlainlyGreen), 5);
     // Leaving closes the battle: the world's frame is black.
     EXPECT_EQ(world.Sum(0, 0, 240, 320), 0);
 }

@@ -19,10 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 using testsupport::Capture;
+using testsupport::Greenish;
 
 Capture Read(const std::string& path) { return testsupport::ReadCapture(path); }
-
-bool Greenish(const Capture::Rgb& p) { return p.g > p.r + 60 && p.g > p.b + 60; }
 
 // Taps and drags at the cells and buttons of the 240 x 320 screens.
 constexpr const char* kScript = R"(wait 500

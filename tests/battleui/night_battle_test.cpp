@@ -2,50 +2,20 @@
 // with the same clock: at night the squad's surroundings by the plane are
 // lit and the far reaches of the map are dark.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
+
+#include "tests/support/png_capture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Capture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-
-    // The mean brightness (sum of red, green and blue) of a box.
-    double Mean(int x0, int y0, int x1, int y1) const {
-        double sum = 0;
-        int n = 0;
-        for (int y = y0; y < y1 && y < height; ++y)
-            for (int x = x0; x < x1 && x < width; ++x) {
-                const size_t i = 3 * (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x));
-                sum += rgb[i] + rgb[i + 1] + rgb[i + 2];
-                ++n;
-            }
-        return n ? sum / n : 0;
-    }
-};
-
-Capture Read(const std::string& path) {
-    Capture c;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return c;
-    image.format = PNG_FORMAT_RGB;
-    c.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, c.rgb.data(), 0, nullptr)) return {};
-    c.width = static_cast<int>(image.width);
-    c.height = static_cast<int>(image.height);
-    return c;
-}
+using testsupport::Capture;
 
 class NightBattle : public testing::Test {
 protected:
@@ -64,7 +34,7 @@ protected:
                                     " --battle " + battle + " --clock 12.345 --script " + script +
                                     " --capture-dir " + captures + " >" + dir_ + "/log 2>&1";
         EXPECT_EQ(std::system(command.c_str()), 0) << battle;
-        return Read(captures + "/frame.png");
+        return testsupport::ReadCapture(captures + "/frame.png");
     }
 
     std::string dir_;

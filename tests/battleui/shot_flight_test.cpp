@@ -2,7 +2,6 @@
 // shot flies up a lane to a brick wall. Frames captured while it flies show
 // the trail points drawn from "bullets", which the frame after has not.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,35 +11,18 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_capture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Frame {
-    size_t width = 0;
-    size_t height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-Frame Read(const std::string& path) {
-    Frame f;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return f;
-    image.format = PNG_FORMAT_RGB;
-    f.rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, f.rgb.data(), 0, nullptr)) return {};
-    f.width = image.width;
-    f.height = image.height;
-    return f;
-}
+using testsupport::Capture;
+using testsupport::ReadCapture;
 
 // The rifle's trail points are the demo's green and violet dots; the
 // ground, the HUD and the yellow cursor have neither hue.
-bool TrailHue(const uint8_t* p) {
-    const int r = p[0], g = p[1], b = p[2];
-    return (g > r + 60 && g > b + 60) || (b > r + 40 && b > g + 80);
-}
+bool TrailHue(const Capture::Rgb& p) { return testsupport::Greenish(p) || (p.b > p.r + 40 && p.b > p.g + 80); }
 
 // Where a trail point shows in `during`: the pixels of the map view (above
 // the HUD) of a trail hue that differ in `after`, their count and centre.
@@ -50,20 +32,16 @@ struct TrailSight {
     double y = 0;
 };
 
-TrailSight FindTrail(const Frame& during, const Frame& after) {
+TrailSight FindTrail(const Capture& during, const Capture& after) {
     TrailSight t;
     if (during.width != after.width || during.height != after.height) return t;
     t.count = 0;
-    for (size_t y = 0; y < 220 && y < during.height; ++y)
-        for (size_t x = 0; x < during.width; ++x) {
-            const size_t i = 3 * (y * during.width + x);
-            const bool same = during.rgb[i] == after.rgb[i] && during.rgb[i + 1] == after.rgb[i + 1] &&
-                              during.rgb[i + 2] == after.rgb[i + 2];
-            if (same || !TrailHue(&during.rgb[i])) continue;
-            ++t.count;
-            t.x += static_cast<double>(x);
-            t.y += static_cast<double>(y);
-        }
+    during.ForEachIn(0, 0, during.width, 220, [&](int x, int y) {
+        if (during.At(x, y) == after.At(x, y) || !TrailHue(during.At(x, y))) return;
+        ++t.count;
+        t.x += x;
+        t.y += y;
+    });
     if (t.count > 0) {
         t.x /= t.count;
         t.y /= t.count;
@@ -96,12 +74,12 @@ TEST_F(ShotFlight, TrailPointsShowWhileTheShotFlies) {
                                 " --battle shot --clock 12.345 --script " + script + " --capture-dir " + captures +
                                 " >" + dir_ + "/log 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    const Frame after = Read(captures + "/after.png");
-    ASSERT_EQ(after.width, 240u);
+    const Capture after = ReadCapture(captures + "/after.png");
+    ASSERT_EQ(after.width, 240);
     // The dots show in some frame and have moved on in a later one.
     std::vector<TrailSight> seen;
     for (int i = 0; i < kFrames; ++i) {
-        const TrailSight t = FindTrail(Read(captures + "/f" + std::to_string(i) + ".png"), after);
+        const TrailSight t = FindTrail(ReadCapture(captures + "/f" + std::to_string(i) + ".png"), after);
         ASSERT_GE(t.count, 0) << i;
         if (t.count >= 10) seen.push_back(t);
     }

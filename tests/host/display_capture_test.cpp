@@ -1,7 +1,6 @@
 // The headless display: raw and GAPI descriptions that agree with the
 // screen, and captured frames read back with libpng.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -11,40 +10,11 @@
 #include "host/headless/headless.h"
 #include "host/host.h"
 #include "tests/support/headless_start.h"
+#include "tests/support/png_capture.h"
 
 namespace {
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-
-std::ostream& operator<<(std::ostream& out, const Rgb& c) {
-    return out << "(" << c.r << ", " << c.g << ", " << c.b << ")";
-}
-
-struct Png {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    Rgb At(int x, int y) const {
-        size_t i = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
-        return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
-    }
-};
-
-bool ReadPng(const std::string& path, Png* out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    out->width = static_cast<int>(image.width);
-    out->height = static_cast<int>(image.height);
-    out->rgb.resize(PNG_IMAGE_SIZE(image));
-    bool ok = png_image_finish_read(&image, nullptr, out->rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
-}
+using Rgb = testsupport::Capture::Rgb;
 
 std::string TempDir() {
     std::string dir = testing::TempDir() + "korvane-capture-XXXXXX";
@@ -97,8 +67,8 @@ TEST(HostDisplay, DescriptionsAgreeAndCapturedFramesKeepSizeAndColours) {
         ASSERT_TRUE(host::GetMessage(&m));
         EXPECT_EQ(m.type, host::MessageType::kClose);
 
-        Png png;
-        ASSERT_TRUE(ReadPng(dir + "/shot.png", &png));
+        const testsupport::Capture png = testsupport::ReadCapture(dir + "/shot.png");
+        ASSERT_TRUE(png.Loaded());
         EXPECT_EQ(png.width, w);
         EXPECT_EQ(png.height, h);
         EXPECT_EQ(png.At(0, 0), (Rgb{255, 0, 0}));

@@ -7,12 +7,9 @@
 //   KORVANE_UPDATE_GOLDEN=1 build/<dir>/tests/platform_golden_test
 // and look at the new PNG before keeping it.
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "battle/game_object.h"
 #include "host/headless/headless.h"
@@ -26,6 +23,7 @@
 #include "tools/datakit/pad_writer.h"
 #include "tools/datakit/spr_writer.h"
 #include "tests/support/headless_start.h"
+#include "tests/support/png_capture.h"
 
 namespace {
 
@@ -43,18 +41,6 @@ datakit::Bytes TestSprites() {
     for (int i = 0; i < 10; ++i) arrow.Line(10 - i, i, 10 + i, i, Shade(4, 14));
     arrow.FillRect(7, 10, 7, 9, Shade(4, 9));
     return datakit::BuildSpr({datakit::EncodeRleFrame(ball), datakit::EncodeRleFrame(arrow)});
-}
-
-std::vector<uint8_t> ReadRgb(const std::string& path, int* w, int* h) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-    *w = static_cast<int>(image.width);
-    *h = static_cast<int>(image.height);
-    return rgb;
 }
 
 void DrawScene(int sprites) {
@@ -116,22 +102,11 @@ TEST(Golden, DemoFontPictureAndSprites) {
     const std::string reference = std::string(KORVANE_SOURCE_DIR) + "/tests/platform/golden/demo_art.png";
     const std::string captured = drawtest::FreshDir() + "/demo_art.png";
     ASSERT_TRUE(host::headless::CaptureFrame(captured));
-    const char* update = std::getenv("KORVANE_UPDATE_GOLDEN");
-    if (update && std::string(update) == "1") {
+    if (testsupport::UpdatingGoldens()) {
         std::filesystem::copy_file(captured, reference, std::filesystem::copy_options::overwrite_existing);
         GTEST_SKIP() << "wrote " << reference;
     }
-    int rw = 0, rh = 0, cw = 0, ch = 0;
-    std::vector<uint8_t> expected = ReadRgb(reference, &rw, &rh);
-    std::vector<uint8_t> actual = ReadRgb(captured, &cw, &ch);
-    ASSERT_FALSE(expected.empty()) << "no reference at " << reference;
-    ASSERT_EQ(rw, cw);
-    ASSERT_EQ(rh, ch);
-    int differing = 0;
-    for (size_t i = 0; i + 2 < actual.size(); i += 3) {
-        differing += actual[i] != expected[i] || actual[i + 1] != expected[i + 1] || actual[i + 2] != expected[i + 2];
-    }
-    EXPECT_EQ(differing, 0) << "pixels differ from the reference; this frame is at " << captured;
+    EXPECT_TRUE(testsupport::MatchesGolden(captured, reference));
     gSpriteBank.Free();
     UnloadGameData();
     host::DestroyMainWindow();
