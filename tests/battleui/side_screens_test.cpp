@@ -1,5 +1,6 @@
-// The pen menu's rows and the unit statistics of a probed unit, on the
-// demo battle.
+// The side screens on the demo battle: the pen menu's rows, the unit
+// statistics (paging, the probed unit, bars and rules), the minimap and the
+// scanner's blips, the last three rendered and read back pixel by pixel.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,10 +8,15 @@
 #include "battle/game_object.h"
 #include "battle/tile.h"
 #include "battle/unit.h"
+#include "battle/unit_tables.h"
 #include "battleui/battle_controls.h"
 #include "battleui/frame_renderer.h"
 #include "battleui/screen_state.h"
 #include "battleui/side_screens.h"
+#include "platform/image.h"
+#include "platform/palette.h"
+#include "platform/picture.h"
+#include "platform/screen_writer.h"
 #include "platform/surface.h"
 #include "tests/support/battle_ui_fixture.h"
 
@@ -171,6 +177,244 @@ TEST_F(SideScreens, MinimapDarkensTheUnseenAndShowsOnlyAliensSeenNow) {
             EXPECT_EQ(at.r + at.g + at.b, lit.r + lit.g + lit.b);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+uint16_t Pixel565(int x, int y) {
+    return reinterpret_cast<const uint16_t*>(gBackBuffer->pixels)[y * kBackBufferWidth + x];
+}
+uint16_t Grey(int v) { return Rgb565(v, v, v); }
+
+std::vector<uint16_t> Frame() {
+    const uint16_t* p = reinterpret_cast<const uint16_t*>(gBackBuffer->pixels);
+    return std::vector<uint16_t>(p, p + kBackBufferWidth * kBackBufferHeight);
+}
+
+// Compares the frame with `before`: only the opaque pixels of `picture` (if
+// any) placed at (x, y) may differ, and they carry its colours. Returns how
+// many pixels changed.
+int ExpectOnlyPictureChanged(const std::vector<uint16_t>& before, const Picture* picture, int x, int y) {
+    const Image image = picture ? picture->GetImage() : Image{};
+    const int w = picture ? image.Width() : 0, h = picture ? image.Height() : 0;
+    const Palette& palette = gPalettes[picture ? picture->paletteSlot : 0];
+    int changed = 0, wrong = 0;
+    for (int py = 0; py < kBackBufferHeight; ++py)
+        for (int px = 0; px < kBackBufferWidth; ++px) {
+            uint16_t want = before[static_cast<size_t>(py * kBackBufferWidth + px)];
+            const int ix = px - x, iy = py - y;
+            if (ix >= 0 && iy >= 0 && ix < w && iy < h) {
+                const uint8_t index = image.Pixels()[iy * w + ix];
+                if (index != 255) want = static_cast<uint16_t>(palette.colours[index]);
+            }
+            const uint16_t got = Pixel565(px, py);
+            changed += got != before[static_cast<size_t>(py * kBackBufferWidth + px)];
+            if (got != want && wrong++ == 0) ADD_FAILURE() << "first wrong pixel at " << px << ", " << py;
+        }
+    EXPECT_EQ(wrong, 0);
+    return changed;
+}
+
+// One marked unit at a tile offset from the scanning soldier: its blip at the
+// given top-left corner, or nowhere on the screen.
+TEST_F(SideScreens, ScannerPutsEachBlipAtItsOffset) {
+    StartDemoBattle();
+    GameObject& g = gGame;
+    ASSERT_GE(g.alienCount, 1);
+    ASSERT_TRUE(g.scannerSoldierPicture && g.scannerSoldierPicture->data);
+    ASSERT_TRUE(g.scannerBlipPicture && g.scannerBlipPicture->data);
+    Unit* holder = Soldier(0);
+    g.selectedUnit = holder;
+    const int hx = g.mapWidth * 5, hy = g.mapLength * 5;
+    holder->PlaceOnTiles(hx, hy, 0);
+    ASSERT_NE(holder->tile, nullptr);
+    for (int i = 0; i < g.playerUnitCount; ++i) Soldier(i)->scannerMark = 0;
+    for (int i = 0; i < g.alienCount; ++i) g.alienUnits[static_cast<size_t>(i)]->scannerMark = 0;
+    gScreenState = kScanner;
+    gFrameRenderer.RenderFrame();
+    const std::vector<uint16_t> before = Frame();
+    // With no marks: the scanner picture from (0, 0), the close button aside.
+    {
+        const Picture& screen = *g.scannerPicture;
+        const Image image = screen.GetImage();
+        ASSERT_EQ(image.Width(), kBackBufferWidth);
+        ASSERT_EQ(image.Height(), kBackBufferHeight);
+        const Palette& palette = gPalettes[screen.paletteSlot];
+        const Button& close = gBattleControls.At(kScannerCloseButton);
+        int wrong = 0;
+        for (int y = 0; y < kBackBufferHeight; ++y)
+            for (int x = 0; x < kBackBufferWidth; ++x) {
+                if (x >= close.x && y >= close.y && x < close.x + close.width && y < close.y + close.height) continue;
+                const uint8_t index = image.Pixels()[y * kBackBufferWidth + x];
+                wrong += Pixel565(x, y) != static_cast<uint16_t>(palette.colours[index]);
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+
+    struct Case {
+        bool alien;
+        bool large;
+        bool marked;
+        int dx, dy;
+        bool shows;
+        int x, y;   // top-left of the blip
+    };
+    const Case cases[] = {
+        {false, false, true, 2, -1, true, 138, 139},
+        {true, false, true, 2, -1, true, 138, 140},
+        {false, true, true, 2, -1, true, 140, 141},
+        {true, true, true, 2, -1, true, 134, 136},
+        {false, false, true, -3, 4, true, 83, 194},
+        {false, false, false, 2, -1, false, 0, 0},
+        {true, false, true, 12, 0, false, 0, 0},
+        {false, false, true, 0, -15, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.alien ? "alien" : "soldier") << (c.large ? " large" : "") << " at "
+                                        << c.dx << ", " << c.dy << (c.marked ? "" : " unmarked"));
+        Unit* u = c.alien ? g.alienUnits[0] : Soldier(1);
+        const uint8_t type = u->unitType;
+        if (c.large) u->unitType = c.alien ? kUnitXTrod : kUnitTankGun;
+        u->PlaceOnTiles(hx + c.dx, hy + c.dy, 0);
+        ASSERT_NE(u->tile, nullptr);
+        u->scannerMark = c.marked;
+        gFrameRenderer.RenderFrame();
+        const Picture* p = c.large ? g.scannerBlipPicture : g.scannerSoldierPicture;
+        const int changed = ExpectOnlyPictureChanged(before, c.shows ? p : nullptr, c.x, c.y);
+        if (c.shows) {
+            EXPECT_GT(changed, 0);
+        }
+        u->scannerMark = 0;
+        u->PlaceOnTiles(-1, -1, 0);
+        u->unitType = type;
+    }
+}
+
+// The statistics of two units with different values: bar lengths, strips,
+// wound boxes and psi rows follow the values; the frame's rules and
+// gradients stay put; paging arrows only for the own unit.
+TEST_F(SideScreens, UnitStatisticsBarsFollowTheValues) {
+    StartDemoBattle();
+    GameObject& g = gGame;
+    ASSERT_GE(g.alienCount, 1);
+    const uint16_t background = Rgb565(0, 0, 30), dark = Rgb565(20, 20, 20);
+    struct Case {
+        bool probed;
+        int tu, maxTu, energy, maxEnergy, health, maxHealth, wounds, bravery, morale, firing, throwing, strength;
+        bool psi;
+        int psiStrength, psiSkill;
+    };
+    const Case cases[] = {
+        {false, 40, 60, 30, 80, 20, 40, 2, 50, 70, 64, 52, 30, true, 44, 18},
+        {true, 72, 72, 0, 51, 13, 35, 0, 110, 100, 121, 87, 45, false, 60, 30},
+        {false, 1, 3, 50, 50, 33, 34, 5, 0, 99, 0, 1, 2, true, 0, 199},
+        {false, 10, 20, 5, 9, 0, 60, 1, 9, 0, 3, 3, 3, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "tu " << c.tu << "/" << c.maxTu << " morale " << c.morale);
+        Unit* u = c.probed ? g.alienUnits[0] : Soldier(1);
+        g.probeView = c.probed;
+        g.probingUnit = c.probed ? Soldier(0) : nullptr;
+        g.selectedUnit = u;
+        u->timeUnits = static_cast<uint16_t>(c.tu);
+        u->maxTimeUnits = static_cast<uint16_t>(c.maxTu);
+        u->energy = static_cast<uint16_t>(c.energy);
+        u->maxEnergy = static_cast<uint16_t>(c.maxEnergy);
+        u->health = static_cast<uint16_t>(c.health);
+        u->maxHealth = static_cast<uint16_t>(c.maxHealth);
+        u->fatalWounds = static_cast<uint8_t>(c.wounds);
+        u->bravery = static_cast<uint16_t>(c.bravery);
+        u->morale = static_cast<uint8_t>(c.morale);
+        u->firingAccuracy = static_cast<uint16_t>(c.firing);
+        u->throwingAccuracy = static_cast<uint16_t>(c.throwing);
+        u->strength = static_cast<uint16_t>(c.strength);
+        u->psiCapable = c.psi;
+        u->psiStrength = static_cast<uint16_t>(c.psiStrength);
+        u->psiSkill = static_cast<uint16_t>(c.psiSkill);
+        gScreenState = kUnitStats;
+        gFrameRenderer.RenderFrame();
+
+        // A bar of `length` at (10, y + 16), 6 high, with a dark strip over
+        // [stripFrom, stripTo) on its middle four rows; then the background.
+        auto expectBar = [&](const char* what, int y, uint16_t colour, int length, int stripFrom, int stripTo) {
+            SCOPED_TRACE(what);
+            int wrong = 0;
+            for (int x = 10; x <= 10 + length; ++x)
+                for (int row = 0; row < 6; ++row) {
+                    uint16_t want = x < 10 + length ? colour : background;
+                    if (row >= 1 && row <= 4 && x >= stripFrom && x < stripTo) want = dark;
+                    if (Pixel565(x, y + 16 + row) != want && wrong++ == 0)
+                        ADD_FAILURE() << "first wrong pixel at " << x << ", " << y + 16 + row;
+                }
+            EXPECT_EQ(wrong, 0);
+        };
+        // The missing part of the current value, from its end + 1 to 2 short
+        // of the full bar's end.
+        auto filled = [&](const char* what, int y, uint16_t colour, int current, int full) {
+            expectBar(what, y, colour, full / 2, current / 2 + 11, 10 + full / 2 - 2);
+        };
+        filled("time units", 45, Rgb565(20, 250, 20), c.tu, c.maxTu);
+        filled("energy", 69, Rgb565(250, 250, 20), c.energy, c.maxEnergy);
+        filled("health", 93, Rgb565(250, 20, 20), c.health, c.maxHealth);
+        expectBar("bravery", 141, Rgb565(255, 156, 190), c.bravery / 2, 0, 0);
+        const int moraleStrip = c.morale < 99 ? 2 * (99 - c.morale) : 0;
+        expectBar("morale", 165, Rgb565(200, 20, 250), 200, 2 * c.morale + 11, 2 * c.morale + 11 + moraleStrip);
+        expectBar("firing", 189, Rgb565(200, 120, 250), c.firing / 2, 0, 0);
+        expectBar("throwing", 213, Rgb565(200, 120, 250), c.throwing / 2, 0, 0);
+        expectBar("strength", 237, Rgb565(255, 20, 50), c.strength / 2, 0, 0);
+        if (c.psi) {
+            expectBar("psi strength", 261, Rgb565(210, 210, 250), c.psiStrength / 2, 0, 0);
+            expectBar("psi skill", 285, Rgb565(200, 210, 250), c.psiSkill / 2, 0, 0);
+        } else {
+            // No label, value or bar between the separators.
+            int drawn = 0;
+            for (int y = 262; y < 309; ++y)
+                for (int x = 10; x < 230; ++x) drawn += y != 285 && Pixel565(x, y) != background;
+            EXPECT_EQ(drawn, 0) << "psi rows of a unit without psi";
+        }
+        // One 12 x 6 box per fatal wound, 14 apart.
+        for (int i = 0; i <= c.wounds; ++i) {
+            const uint16_t box = i < c.wounds ? Rgb565(250, 20, 150) : background;
+            for (int x = 10 + 14 * i; x < 10 + 14 * i + 12; ++x)
+                for (int y = 133; y < 139; ++y)
+                    ASSERT_EQ(Pixel565(x, y), box) << "wound box " << i << " at " << x << ", " << y;
+            EXPECT_EQ(Pixel565(10 + 14 * i + 12, 135), background);
+        }
+
+        struct Point {
+            int x, y;
+            uint16_t colour;
+        };
+        const Point frame[] = {
+            {1, 1, Grey(200)},      {100, 3, background},   {23, 5, Grey(120)},     {125, 31, Grey(240)},
+            {3, 20, Grey(150)},     {235, 20, Grey(150)},   {13, 117, Grey(110)},   {200, 309, Grey(165)},
+            {5, 40, Grey(100)},     {232, 100, Grey(150)},  {5, 200, Grey(210)},    {232, 317, Grey(115)},
+            {100, 45, Grey(195)},   {130, 45, Grey(235)},   {7, 60, background},    {238, 160, Grey(200)},
+        };
+        for (const Point& p : frame) EXPECT_EQ(Pixel565(p.x, p.y), p.colour) << "at " << p.x << ", " << p.y;
+
+        // The paging arrows: their faces cover the dark ground, or nothing
+        // does (the rule through y 31 aside).
+        for (int b = 1; b <= 2; ++b) {
+            const Button& button = gBattleControls.At(kStatsButtonsFirst + b);
+            int covered = 0, total = 0;
+            for (int y = button.y; y < button.y + button.height; ++y)
+                for (int x = button.x; x < button.x + button.width; ++x) {
+                    if (y == 31) continue;
+                    ++total;
+                    covered += Pixel565(x, y) != background;
+                }
+            if (c.probed) {
+                EXPECT_EQ(covered, 0) << "arrow " << b;
+            } else {
+                EXPECT_GT(covered, total / 2) << "arrow " << b;
+            }
+        }
+    }
+    g.probeView = 0;
+    g.probingUnit = nullptr;
 }
 
 }  // namespace
