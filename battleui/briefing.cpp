@@ -17,7 +17,6 @@
 namespace {
 
 constexpr int32_t kScreenWidth = 240;
-constexpr uint8_t kBriefingPaletteSlot = 14;
 constexpr int32_t kBriefingRows = 60;
 constexpr int32_t kScoreRows = 20;
 constexpr int32_t kPromotionRows = 100;

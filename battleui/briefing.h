@@ -6,6 +6,8 @@
 #include <cstdint>
 
 constexpr int kBriefingTexts = 4;
+// The briefing picture's palette, loaded with the world map's.
+constexpr uint8_t kBriefingPaletteSlot = 14;
 
 // The five list boxes of the briefing and the debriefing, made at every
 // battle start and freed when it closes.

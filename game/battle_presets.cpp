@@ -18,7 +18,9 @@
 #include "battle/tile.h"
 #include "battle/unit.h"
 #include "battle/vision.h"
+#include "battleui/briefing.h"
 #include "battleui/inventory.h"
+#include "platform/palette.h"
 #include "platform/random.h"
 
 namespace battlepreset {
@@ -393,6 +395,9 @@ void SetUpFinal() {
     SetCraftStock(kDemoFragGrenade, 0, 6);
     ZavSiteMission(5, 0, 0, kTormask, 4, kTerrainMars);
     gGame.finalMission = 1;
+    // The briefing's palette slot is filled by the world map's start, which
+    // this entry skips.
+    LoadPalette("baseinfo.pal", kBriefingPaletteSlot);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The end of real battles on the headless host: an abort at the terror
 // site through the battle menu's confirmation, the fade, the debriefing's
-// colours and pages, leaving it; and the final mission's first stage won,
-// which starts the second on the alien base.
+// colours and pages, leaving it; the final mission's first stage won,
+// which starts the second on the alien base, and aborted, which ends the
+// campaign.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +15,12 @@
 #include "battle/unit.h"
 #include "battleui/battle_controls.h"
 #include "battleui/frame_renderer.h"
+#include "battleui/inventory.h"
 #include "battleui/screen_state.h"
 #include "game/battle_presets.h"
+#include "platform/call_log.h"
 #include "platform/surface.h"
+#include "shell/ending.h"
 #include "tests/support/battle_fixture.h"
 
 namespace {
@@ -143,6 +147,34 @@ TEST_F(Debriefing, TheFinalMissionsFirstStageWonLeadsToTheAlienBase) {
     EXPECT_EQ(g.zavDamage, 0);
     EXPECT_EQ(gScreenState, kBriefing);
     EXPECT_GT(g.alienCount + g.reserveCount, 0);
+}
+
+TEST_F(Debriefing, TheFinalMissionAbortedEndsTheCampaignInDefeat) {
+    ASSERT_TRUE(battlepreset::StartNamedBattle("final"));
+    GameObject& g = gGame;
+    ASSERT_EQ(gScreenState, kBriefing);
+    // The briefing shows its picture in its own palette, not black.
+    const std::vector<uint16_t> briefing = Frame();
+    EXPECT_NE(briefing[static_cast<size_t>(200 * kBackBufferWidth + 20)], 0);
+    gBattleControls.OnStylusUp();
+    ASSERT_EQ(gScreenState, kInventory);
+    CloseInventory();
+    ASSERT_GT(g.playerUnitCount, 0);
+    gCallLog.Clear();
+    gScreenState = kConfirmAbort;
+    gBattleControls.OnKeyAUp();
+
+    const LoggedCall* ending = gCallLog.Last("ShowEndGameScreen");
+    ASSERT_NE(ending, nullptr);
+    EXPECT_EQ(ending->args[0], 0);
+    EXPECT_EQ(gEndingVictory, 0);
+    EXPECT_EQ(gScreenState, kEnding);
+    EXPECT_EQ(g.battleActive, 0);
+    EXPECT_EQ(g.playerUnitCount, 0);
+    EXPECT_EQ(g.pendingBattleEnd, kPendingNone);
+    // The closed battle's frame does not stay up under the ending.
+    const std::vector<uint16_t> shown = Frame();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), uint16_t{0}), static_cast<long>(kPixels));
 }
 
 }  // namespace

@@ -114,11 +114,13 @@ TEST_F(FrameRendering, EachStateDrawsItsScreen) {
             EXPECT_EQ(std::count(b.begin(), b.end(), kSentinel), static_cast<long>(kPixels)) << "state " << state;
         }
     }
-    // The front end's screens take no battle overlay, even a shown one.
+    // The front end's screens take no battle overlay, even a shown one; the
+    // ending is blank until its own screen comes.
     gGame.alienFadeLevel = 0;
     for (uint16_t state : {16, 17, 18}) {
         const Buffer b = Render(state);
-        EXPECT_EQ(std::count(b.begin(), b.end(), kSentinel), static_cast<long>(kPixels)) << "state " << state;
+        const uint16_t blank = state == kEnding ? uint16_t{0} : kSentinel;
+        EXPECT_EQ(std::count(b.begin(), b.end(), blank), static_cast<long>(kPixels)) << "state " << state;
         EXPECT_EQ(gGame.alienFadeLevel, 0);
     }
 }

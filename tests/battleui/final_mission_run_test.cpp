@@ -1,0 +1,157 @@
+// The real program through the final mission's first stage, driven by a
+// script: the briefing, the equipment screen under it, two turns, then the
+// abort, which on the final mission ends the campaign in defeat instead of
+// a debriefing. The captures are probed where each screen shows.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "battle/battle_setup.h"
+#include "battleui/battle_controls.h"
+#include "battleui/hud.h"
+#include "battleui/inventory.h"
+#include "game/battle_presets.h"
+#include "game/startup.h"
+#include "platform/game_data.h"
+#include "platform/picture.h"
+#include "tests/support/headless_start.h"
+#include "tests/support/png_capture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using testsupport::Capture;
+using Rgb = Capture::Rgb;
+
+// Pixels of the box [x0, x1) x [y0, y1) the test holds true of.
+int Count(const Capture& c, int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& test) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) n += test(c.At(x, y));
+    return n;
+}
+
+bool White(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
+bool Black(Rgb p) { return p.r == 0 && p.g == 0 && p.b == 0; }
+bool Bluish(Rgb p) { return p.b > p.r + 20 && p.b > p.g + 20; }
+bool Cyanish(Rgb p) { return p.g > p.r + 60 && p.b > p.r + 60; }
+// The equipment screen's title text.
+bool TitleCyan(Rgb p) { return p.r < 60 && p.g > 230 && p.b > 230; }
+bool Greenish(Rgb p) { return p.g > p.r + 60 && p.g > p.b + 60; }
+bool Orangeish(Rgb p) { return p.r > p.g && p.g > p.b && p.r > 30; }
+
+class FinalMissionRun : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = testing::TempDir() + "korvane_final_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // The end-turn button's centre once the squad is deployed, from the
+    // same battle built in this process.
+    static void EndTurnPoint(int* x, int* y) {
+        host::Options o = testsupport::HeadlessOptions();
+        o.fixedClock = true;
+        o.clockSecond = 12;
+        o.clockMillisecond = 345;
+        ASSERT_TRUE(testsupport::StartHeadless(o, testsupport::kGlobals | testsupport::kDisplay));
+        SeedFromClock();
+        DrawCampaignStartValues();
+        const std::string paths[2] = {std::string(KORVANE_DEMO_DIR) + "/lang.dat",
+                                      std::string(KORVANE_DEMO_DIR) + "/main.dat"};
+        for (size_t k = 0; k < 2; ++k) {
+            gArchivePaths[k].fill(0);
+            std::memcpy(gArchivePaths[k].data(), paths[k].c_str(), paths[k].size());
+        }
+        LoadGameData();
+        ASSERT_TRUE(battlepreset::StartNamedBattle("final"));
+        CloseInventory();
+        const Button& b = gBattleControls.HudButton(kHudEndTurn);
+        *x = b.x + b.width / 2;
+        *y = HudTop() + (b.y - gHudPictures.panel->y) + b.height / 2;
+        CloseBattle(1);
+        UnloadGameData();
+        DestroyGlobals();
+        host::Stop();
+    }
+
+    int Run(const std::string& script) {
+        const std::string scriptPath = dir_ + "/script.txt";
+        std::ofstream(scriptPath) << script;
+        const std::string command = std::string(KORVANE_BINARY) + " --headless --data " + KORVANE_DEMO_DIR +
+                                    " --battle final --clock 12.345 --script " + scriptPath + " --capture-dir " +
+                                    dir_ + "/captures >" + dir_ + "/log 2>&1";
+        return std::system(command.c_str());
+    }
+    std::string Log() const {
+        std::ifstream in(dir_ + "/log");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    Capture Frame(const char* name) const {
+        Capture c = testsupport::ReadCapture(dir_ + "/captures/" + name + ".png");
+        EXPECT_EQ(c.width, 240) << name;
+        EXPECT_EQ(c.height, 320) << name;
+        return c;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(FinalMissionRun, TheBriefingLeadsToTheSquadAndTheAbortToTheDefeat) {
+    int endX = 0, endY = 0;
+    EndTurnPoint(&endX, &endY);
+    std::ostringstream s;
+    s << "wait 200\ncapture briefing.png\ntap 120 160\nwait 200\ncapture equipment.png\n";
+    s << "key C\nwait 300\n";
+    for (int turn = 0; turn < 2; ++turn) s << "tap " << endX << " " << endY << "\nwait 4000\n";
+    s << "capture map.png\nkey Start\nwait 200\ntap 29 131\nwait 200\ncapture question.png\ntap 83 193\n";
+    s << "wait 100\ncapture ending.png\nwait 2000\ncapture later.png\n";
+    const int status = Run(s.str());
+    ASSERT_TRUE(WIFEXITED(status)) << Log();
+    EXPECT_EQ(WEXITSTATUS(status), 0) << Log();
+
+    const Capture briefing = Frame("briefing"), equipment = Frame("equipment"), map = Frame("map"),
+                  question = Frame("question"), ending = Frame("ending"), later = Frame("later");
+    for (const Capture* c : {&briefing, &equipment, &map, &question, &ending, &later}) ASSERT_TRUE(c->Loaded());
+
+    // The briefing picture in its own palette: the blue panel, its cyan
+    // rules at y 34 and 295, the planet in the corner; the four texts on
+    // the panel's upper rows, none below.
+    EXPECT_TRUE(Bluish(briefing.At(20, 200)));
+    EXPECT_TRUE(Cyanish(briefing.At(120, 34)));
+    EXPECT_TRUE(Cyanish(briefing.At(120, 295)));
+    EXPECT_TRUE(Orangeish(briefing.At(200, 310)));
+    EXPECT_GT(Count(briefing, 12, 40, 228, 160, White), 200);
+    EXPECT_EQ(Count(briefing, 12, 170, 228, 290, White), 0);
+    EXPECT_EQ(Count(briefing, 3, 2, 120, 14, TitleCyan), 0);
+
+    // The tap uncovered the equipment screen: the soldier's name in cyan
+    // on the title bar, the ground strip's counts in green; the briefing's
+    // texts and rules are gone.
+    EXPECT_GT(Count(equipment, 3, 2, 120, 14, TitleCyan), 20);
+    EXPECT_GT(Count(equipment, 24, 300, 216, 312, Greenish), 5);
+    EXPECT_EQ(Count(equipment, 12, 40, 228, 160, White), 0);
+    EXPECT_FALSE(Cyanish(equipment.At(120, 295)));
+
+    // C deployed the squad: the map with its panel, not the equipment
+    // screen; the abort's question stands over it with its green frame.
+    EXPECT_EQ(Count(map, 3, 2, 120, 14, TitleCyan), 0);
+    EXPECT_FALSE(Greenish(map.At(36, 150)));
+    EXPECT_TRUE(Greenish(question.At(36, 150)));
+
+    // YES on the final mission: no fade and no debriefing, the campaign's
+    // defeat, blank until its own screen comes, and it stays so.
+    EXPECT_EQ(Count(ending, 0, 0, 240, 320, Black), 240 * 320);
+    EXPECT_EQ(Count(later, 0, 0, 240, 320, Black), 240 * 320);
+}
+
+}  // namespace
