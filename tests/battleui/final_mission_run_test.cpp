@@ -8,7 +8,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
@@ -29,14 +28,7 @@ namespace fs = std::filesystem;
 
 using testsupport::Capture;
 using Rgb = Capture::Rgb;
-
-// Pixels of the box [x0, x1) x [y0, y1) the test holds true of.
-int Count(const Capture& c, int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& test) {
-    int n = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) n += test(c.At(x, y));
-    return n;
-}
+using testsupport::Greenish;
 
 bool White(Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; }
 bool Black(Rgb p) { return p.r == 0 && p.g == 0 && p.b == 0; }
@@ -44,7 +36,6 @@ bool Bluish(Rgb p) { return p.b > p.r + 20 && p.b > p.g + 20; }
 bool Cyanish(Rgb p) { return p.g > p.r + 60 && p.b > p.r + 60; }
 // The equipment screen's title text.
 bool TitleCyan(Rgb p) { return p.r < 60 && p.g > 230 && p.b > 230; }
-bool Greenish(Rgb p) { return p.g > p.r + 60 && p.g > p.b + 60; }
 bool Orangeish(Rgb p) { return p.r > p.g && p.g > p.b && p.r > 30; }
 
 class FinalMissionRun : public testing::Test {
@@ -130,28 +121,28 @@ TEST_F(FinalMissionRun, TheBriefingLeadsToTheSquadAndTheAbortToTheDefeat) {
     EXPECT_TRUE(Cyanish(briefing.At(120, 34)));
     EXPECT_TRUE(Cyanish(briefing.At(120, 295)));
     EXPECT_TRUE(Orangeish(briefing.At(200, 310)));
-    EXPECT_GT(Count(briefing, 12, 40, 228, 160, White), 200);
-    EXPECT_EQ(Count(briefing, 12, 170, 228, 290, White), 0);
-    EXPECT_EQ(Count(briefing, 3, 2, 120, 14, TitleCyan), 0);
+    EXPECT_GT(briefing.Count(12, 40, 228, 160, White), 200);
+    EXPECT_EQ(briefing.Count(12, 170, 228, 290, White), 0);
+    EXPECT_EQ(briefing.Count(3, 2, 120, 14, TitleCyan), 0);
 
     // The tap uncovered the equipment screen: the soldier's name in cyan
     // on the title bar, the ground strip's counts in green; the briefing's
     // texts and rules are gone.
-    EXPECT_GT(Count(equipment, 3, 2, 120, 14, TitleCyan), 20);
-    EXPECT_GT(Count(equipment, 24, 300, 216, 312, Greenish), 5);
-    EXPECT_EQ(Count(equipment, 12, 40, 228, 160, White), 0);
+    EXPECT_GT(equipment.Count(3, 2, 120, 14, TitleCyan), 20);
+    EXPECT_GT(equipment.Count(24, 300, 216, 312, Greenish), 5);
+    EXPECT_EQ(equipment.Count(12, 40, 228, 160, White), 0);
     EXPECT_FALSE(Cyanish(equipment.At(120, 295)));
 
     // C deployed the squad: the map with its panel, not the equipment
     // screen; the abort's question stands over it with its green frame.
-    EXPECT_EQ(Count(map, 3, 2, 120, 14, TitleCyan), 0);
+    EXPECT_EQ(map.Count(3, 2, 120, 14, TitleCyan), 0);
     EXPECT_FALSE(Greenish(map.At(36, 150)));
     EXPECT_TRUE(Greenish(question.At(36, 150)));
 
     // YES on the final mission: no fade and no debriefing, the campaign's
     // defeat, blank until its own screen comes, and it stays so.
-    EXPECT_EQ(Count(ending, 0, 0, 240, 320, Black), 240 * 320);
-    EXPECT_EQ(Count(later, 0, 0, 240, 320, Black), 240 * 320);
+    EXPECT_EQ(ending.Count(0, 0, 240, 320, Black), 240 * 320);
+    EXPECT_EQ(later.Count(0, 0, 240, 320, Black), 240 * 320);
 }
 
 }  // namespace
