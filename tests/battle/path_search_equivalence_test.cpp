@@ -253,6 +253,7 @@ TEST_F(PathSearchEquivalence, MatchesTheReferenceOnRandomBattlefields) {
             ASSERT_EQ(answer, expected);
             ASSERT_EQ(gPathSearch.expansions, pathref::gSearch.expansions);
             ASSERT_EQ(gPathSearch.fullestList, pathref::gSearch.fullestList);
+            ASSERT_EQ(gPathSearch.stepTests, pathref::gSearch.stepTests);
             for (size_t i = 0; i < marks.size(); ++i) {
                 ASSERT_EQ(marks[i], reference[i]) << "tile " << i % kMapMaxTiles << ", " << i / kMapMaxTiles % kMapMaxTiles
                                                   << ", " << i / (kMapMaxTiles * kMapMaxTiles) << ": cost " << marks[i].pathCost

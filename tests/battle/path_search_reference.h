@@ -17,7 +17,39 @@
 
 namespace pathref {
 
-inline PathSearch gSearch;
+// The search's own state, kept between the passes of one search.
+struct State {
+    int32_t startX = 0;
+    int32_t startY = 0;
+    int32_t startLevel = 0;
+    int32_t currentX = 0;                   // the tile being expanded
+    int32_t currentY = 0;
+    int32_t currentLevel = 0;
+    int32_t stepX = 0;                      // where the step under test ends
+    int32_t stepY = 0;
+    int32_t stepLevel = 0;
+    bool stepViaStairs = false;
+    // The open lists hold tiles by their index in the cells below.
+    std::array<std::array<uint16_t, kOpenListCapacity>, 2> lists{};
+    std::array<int32_t, 2> listCounts{};
+    int32_t filling = 0;                    // the list being filled
+    bool canFly = false;
+    int32_t columns = 0;
+    int32_t rows = 0;
+    // What the step tests ask of each tile, by (level x 60 + y) x 60 + x.
+    std::array<uint16_t, kMapLevels * kMapMaxTiles * kMapMaxTiles> cells{};
+    // The tiles' path costs as the search keeps them, and its marks: the
+    // arrival direction (bits 0..3), reached over stairs (bit 4), queued in
+    // a list (bit 5). Written to the tiles when the search ends.
+    std::array<uint16_t, kMapLevels * kMapMaxTiles * kMapMaxTiles> costs{};
+    std::array<uint8_t, kMapLevels * kMapMaxTiles * kMapMaxTiles> marks{};
+    // What the last search did, for measuring.
+    int32_t expansions = 0;
+    int32_t stepTests = 0;
+    int32_t fullestList = 0;
+};
+
+inline State gSearch;
 
 constexpr uint8_t kQueued = kQueuedInSearch;
 
@@ -82,7 +114,7 @@ inline Cell CellOf(const Tile* t) {
 }
 
 inline Cell CellAt(int32_t x, int32_t y, int32_t level) {
-    const PathSearch& s = gSearch;
+    const State& s = gSearch;
     if (x < 0 || y < 0 || level < 0 || x >= s.columns || y >= s.rows || level >= kMapLevels) return 0;
     return s.cells[static_cast<size_t>((level * kMapMaxTiles + y) * kMapMaxTiles + x)];
 }
@@ -171,7 +203,7 @@ constexpr std::array<LargeStep, kFacingCount> kLargeSteps = {{
 constexpr WallTable kLargeInnerWalls = Walls({{1, 0, W}, {1, 1, W}, {0, 1, N}, {1, 1, N}});
 
 inline bool AnyBlocks(const std::array<WallTest, kMaxWallTests>& tests, int count, int32_t x, int32_t y, int32_t level) {
-    const PathSearch& s = gSearch;
+    const State& s = gSearch;
     // Away from the edges every offset of the tables (-1..2) lies on the
     // map, and the cells are read without bounds tests.
     if (x >= 1 && y >= 1 && x + 2 < s.columns && y + 2 < s.rows && level >= 0 && level < kMapLevels) {
@@ -195,7 +227,7 @@ inline bool AnyBlocks(const std::array<WallTest, kMaxWallTests>& tests, int coun
 // climbs from a stair, or stays on its level. Writes the level the step
 // ends on.
 inline bool ApplyStairsRule(int32_t tx, int32_t ty, bool large, int32_t& level, bool& stairs) {
-    const PathSearch& s = gSearch;
+    const State& s = gSearch;
     const int32_t fx = s.currentX;
     const int32_t fy = s.currentY;
     const int32_t z = level;
@@ -222,7 +254,7 @@ inline bool ApplyStairsRule(int32_t tx, int32_t ty, bool large, int32_t& level, 
 }
 
 inline bool SmallStep(int32_t d) {
-    PathSearch& s = gSearch;
+    State& s = gSearch;
     const DirectionStep& step = gDirections[static_cast<size_t>(d)];
     int32_t tx = s.currentX + step.dx;
     int32_t ty = s.currentY + step.dy;
@@ -261,7 +293,7 @@ inline bool LargeFootprintExists(int32_t x, int32_t y, int32_t level) {
 }
 
 inline bool LargeStepTest(int32_t d) {
-    PathSearch& s = gSearch;
+    State& s = gSearch;
     const DirectionStep& step = gDirections[static_cast<size_t>(d)];
     const int32_t x = s.currentX;
     const int32_t y = s.currentY;
@@ -321,7 +353,7 @@ inline size_t CellIndex(int32_t x, int32_t y, int32_t level) {
 
 // Takes the snapshot of cells and clears the search's marks.
 inline void PrepareGrid() {
-    PathSearch& s = gSearch;
+    State& s = gSearch;
     s.columns = gGame.MapColumns();
     s.rows = gGame.MapRows();
     for (int32_t level = 0; level < kMapLevels; ++level)
@@ -337,7 +369,7 @@ inline void PrepareGrid() {
 // Every tile of the map gets its cost, and those reached their arrival
 // direction and stairs flag; the queued bit tells which are still in a list.
 inline void WriteBack() {
-    const PathSearch& s = gSearch;
+    const State& s = gSearch;
     for (int32_t level = 0; level < kMapLevels; ++level)
         for (int32_t y = 0; y < s.rows; ++y)
             for (int32_t x = 0; x < s.columns; ++x) {
@@ -357,7 +389,7 @@ inline void WriteBack() {
 // A full list takes no more tiles: the search then finds what it can from
 // the tiles it holds.
 inline void Push(size_t i) {
-    PathSearch& s = gSearch;
+    State& s = gSearch;
     if (s.marks[i] & kMarkQueued) return;
     int32_t& n = s.listCounts[static_cast<size_t>(s.filling)];
     if (n >= kOpenListCapacity) return;
@@ -367,7 +399,7 @@ inline void Push(size_t i) {
 }
 
 inline void Expand(size_t i, bool large) {
-    PathSearch& s = gSearch;
+    State& s = gSearch;
     const int32_t base = s.costs[i];
     if (!base) return;
     const Cell here = s.cells[i];
@@ -423,7 +455,7 @@ inline void Expand(size_t i, bool large) {
 
 // The search from the selected unit; true when the target got a cost.
 inline bool FindPath(int32_t x, int32_t y, int32_t level, int32_t startFacing, bool canFly) {
-    PathSearch& s = gSearch;
+    State& s = gSearch;
     s.expansions = 0;
     s.stepTests = 0;
     s.fullestList = 0;
