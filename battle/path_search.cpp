@@ -99,15 +99,49 @@ Cell CellOf(const Tile* t) {
     return c;
 }
 
-inline Cell CellAt(int32_t x, int32_t y, int32_t level) {
-    const PathSearch& s = gPathSearch;
-    if (x < 0 || y < 0 || level < 0 || x >= s.columns || y >= s.rows || level >= kMapLevels) return 0;
-    return s.cells[static_cast<size_t>((level * kMapMaxTiles + y) * kMapMaxTiles + x)];
-}
-
 inline bool Has(Cell c, Cell bits) { return (c & bits) != 0; }
 inline bool HasFloor(Cell c) { return Has(c, kCellFloor); }
 inline bool LiftFloor(Cell c) { return Has(c, kCellLift); }
+
+// Grid indices: a step east is +1, south +kGridStride, up +kGridLevelCells.
+constexpr int32_t kEastCell = 1;
+constexpr int32_t kSouthCell = kGridStride;
+constexpr int32_t kUpCell = kGridLevelCells;
+
+inline uint32_t GridIndex(int32_t x, int32_t y, int32_t level) {
+    return static_cast<uint32_t>(((level + 1) * kGridRows + y + 1) * kGridStride + x + 1);
+}
+inline int32_t GridColumn(uint32_t i) { return static_cast<int32_t>(i % kGridStride); }
+inline int32_t GridRow(uint32_t i) { return static_cast<int32_t>(i / kGridStride % kGridRows); }
+inline int32_t GridLevel(uint32_t i) { return static_cast<int32_t>(i / kGridLevelCells) - 1; }
+
+constexpr std::array<int32_t, kDirectionCount> kNeighbourCells = [] {
+    std::array<int32_t, kDirectionCount> cells{};
+    for (size_t d = 0; d < cells.size(); ++d)
+        cells[d] = gDirections[d].dx * kEastCell + gDirections[d].dy * kSouthCell + gDirections[d].dz * kUpCell;
+    return cells;
+}();
+
+// What a step costs by the arrival direction of the tile it leaves (the
+// marks' four bits) and its direction: the turn, 4 for the step, 2 more on
+// a diagonal and 4 more for a move straight up or down.
+constexpr std::array<std::array<uint8_t, kDirectionCount>, 16> kStepCosts = [] {
+    std::array<std::array<uint8_t, kDirectionCount>, 16> costs{};
+    for (int arrival = 0; arrival < 16; ++arrival)
+        for (int d = 0; d < kDirectionCount; ++d) {
+            int cost = 4;
+            if (d < kFacingCount && arrival < kFacingCount) {
+                const int turn = d > arrival ? d - arrival : arrival - d;
+                cost += turn > 4 ? 8 - turn : turn;
+            }
+            if (d < kUp && (d & 1)) cost += 2;
+            if (d >= kUp) cost += 4;
+            costs[static_cast<size_t>(arrival)][static_cast<size_t>(d)] = static_cast<uint8_t>(cost);
+        }
+    return costs;
+}();
+constexpr int kMostStepCost = 12;
+static_assert(kPushCostLimit - 1 + kMostStepCost < kUnreached, "a cost never reads as unreached");
 
 // Wall tests by offset from the current tile on the step's level.
 struct WallTest {
@@ -121,8 +155,6 @@ constexpr int8_t N = 1;
 constexpr int8_t SW = 2;
 constexpr int8_t SN = 3;
 constexpr int8_t C = 4;
-constexpr std::array<Cell, 5> kWallBits = {kCellWestWall, kCellNorthWall, kCellSlidingWest, kCellSlidingNorth,
-                                           kCellImpassable};
 constexpr int kMaxWallTests = 16;
 
 struct WallTable {
@@ -188,142 +220,202 @@ constexpr std::array<LargeStep, kFacingCount> kLargeSteps = {{
 // The inner walls of a 2 x 2 footprint, which a vertical move passes.
 constexpr WallTable kLargeInnerWalls = Walls({{1, 0, W}, {1, 1, W}, {0, 1, N}, {1, 1, N}});
 
-bool AnyBlocks(const std::array<WallTest, kMaxWallTests>& tests, int count, int32_t x, int32_t y, int32_t level) {
-    const PathSearch& s = gPathSearch;
-    // Away from the edges every offset of the tables (-1..2) lies on the
-    // map, and the cells are read without bounds tests.
-    if (x >= 1 && y >= 1 && x + 2 < s.columns && y + 2 < s.rows && level >= 0 && level < kMapLevels) {
-        const int32_t base = (level * kMapMaxTiles + y) * kMapMaxTiles + x;
-        for (int i = 0; i < count && i < kMaxWallTests; ++i) {
-            const WallTest& t = tests[static_cast<size_t>(i)];
-            if (Has(s.cells[static_cast<size_t>(base + t.dy * kMapMaxTiles + t.dx)], kWallBits[static_cast<size_t>(t.kind)]))
-                return true;
-        }
-        return false;
-    }
-    for (int i = 0; i < count && i < kMaxWallTests; ++i) {
-        const WallTest& t = tests[static_cast<size_t>(i)];
-        if (Has(CellAt(x + t.dx, y + t.dy, level), kWallBits[static_cast<size_t>(t.kind)])) return true;
-    }
-    return false;
+// The wall tables are answered for a whole row of the grid at once: each
+// kind of part is a row of bits, one per grid column, and a test at offset
+// (dx, dy) is the row dy further on, shifted dx columns. Columns and rows
+// past the map are zero, as missing tiles block nothing.
+struct RowBits {
+    GridRows bits[C + 1];        // by wall kind
+    GridRows exists;
+    GridRows floor;
+    GridRows badToEnter;         // missing, impassable or held by another unit
+    GridRows solidOrOther;       // impassable content or another unit
+};
+
+inline uint64_t Shifted(uint64_t row, int dx) { return dx >= 0 ? row >> dx : row << -dx; }
+
+inline uint64_t Row(const GridRows& rows, int32_t level, int32_t row) {
+    return rows[static_cast<size_t>(level)][static_cast<size_t>(row)];
 }
 
-// The stairs rule of a horizontal step from the current tile towards the
-// first target (tx, ty) on the same level: a walker steps down off an edge,
-// climbs from a stair, or stays on its level. Writes the level the step
-// ends on.
-bool ApplyStairsRule(int32_t tx, int32_t ty, bool large, int32_t& level, bool& stairs) {
+uint64_t AnyWallRow(const RowBits& b, const std::array<WallTest, kMaxWallTests>& tests, int count, int32_t level,
+                    int32_t row) {
+    uint64_t blocked = 0;
+    for (int i = 0; i < count && i < kMaxWallTests; ++i) {
+        const WallTest& t = tests[static_cast<size_t>(i)];
+        blocked |= Shifted(Row(b.bits[t.kind], level, row + t.dy), t.dx);
+    }
+    return blocked;
+}
+
+// The 2 x 2 footprint with its north-west corner at each column of a row.
+inline uint64_t Footprint(const GridRows& rows, int32_t level, int32_t row, bool all) {
+    const uint64_t a = Row(rows, level, row);
+    const uint64_t b = Row(rows, level, row + 1);
+    return all ? a & (a >> 1) & b & (b >> 1) : a | (a >> 1) | b | (b >> 1);
+}
+
+RowBits gRowBits;
+
+void BuildWallRows() {
+    PathSearch& s = gPathSearch;
+    RowBits& b = gRowBits;
+    constexpr std::array<Cell, C + 1> kKindBits = {kCellWestWall, kCellNorthWall, kCellSlidingWest, kCellSlidingNorth,
+                                                   kCellImpassable};
+    // Rows 0 and rows + 1 .. 63 of the grid lie off the map and stay zero.
+    for (int32_t level = 0; level < kMapLevels; ++level)
+        for (int32_t row = 0; row < kGridRows; ++row) {
+            std::array<uint64_t, C + 1> kinds{};
+            uint64_t exists = 0, floor = 0, bad = 0, solid = 0;
+            if (row >= 1 && row <= s.rows) {
+                const uint32_t first = GridIndex(0, row - 1, level);
+                for (int32_t x = 0; x < s.columns; ++x) {
+                    const Cell c = s.cells[first + static_cast<uint32_t>(x)];
+                    const uint64_t bit = uint64_t{1} << (x + 1);
+                    for (size_t k = 0; k < kKindBits.size(); ++k)
+                        if (c & kKindBits[k]) kinds[k] |= bit;
+                    if (c & kCellExists) exists |= bit;
+                    if (c & kCellFloor) floor |= bit;
+                    if (c & (kCellImpassable | kCellOtherUnit)) bad |= bit;
+                    if (c & (kCellSolidContent | kCellOtherUnit)) solid |= bit;
+                }
+            }
+            for (size_t k = 0; k < kKindBits.size(); ++k) b.bits[k][static_cast<size_t>(level)][static_cast<size_t>(row)] = kinds[k];
+            b.exists[static_cast<size_t>(level)][static_cast<size_t>(row)] = exists;
+            b.floor[static_cast<size_t>(level)][static_cast<size_t>(row)] = floor;
+            b.badToEnter[static_cast<size_t>(level)][static_cast<size_t>(row)] = bad | ~exists;
+            b.solidOrOther[static_cast<size_t>(level)][static_cast<size_t>(row)] = solid;
+        }
+    // Only rows with tiles on them are asked; the tables reach two rows on.
+    for (int32_t level = 0; level < kMapLevels; ++level)
+        for (int32_t row = 1; row <= s.rows; ++row) {
+            const size_t l = static_cast<size_t>(level);
+            const size_t r = static_cast<size_t>(row);
+            if (!s.large) {
+                for (size_t d = 0; d < kFacingCount; ++d)
+                    s.wallRows[d][l][r] = AnyWallRow(b, kSmallWalls[d].tests, kSmallWalls[d].count, level, row);
+                continue;
+            }
+            for (size_t d = 0; d < kFacingCount; ++d) {
+                const LargeStep& ls = kLargeSteps[d];
+                const DirectionStep& step = gDirections[d];
+                uint64_t free = Shifted(Footprint(b.exists, level, row + step.dy, true), step.dx);
+                for (int i = 0; i < ls.entered; ++i) {
+                    const Offset& o = ls.enters[static_cast<size_t>(i)];
+                    free &= ~Shifted(Row(b.badToEnter, level, row + o.dy), o.dx);
+                }
+                free &= ~AnyWallRow(b, ls.tests, ls.walls, level, row);
+                s.wallRows[d][l][r] = free;
+            }
+            // A 2 x 2 flier rises into open air over its footprint and
+            // sinks through its own floorless tiles, past no inner wall.
+            auto vertical = [&](int32_t next, int32_t floorLevel) {
+                if (next < 0 || next >= kMapLevels) return uint64_t{0};
+                return Footprint(b.exists, next, row, true) & ~Footprint(b.solidOrOther, next, row, false) &
+                       ~Footprint(b.floor, floorLevel, row, false) &
+                       ~AnyWallRow(b, kLargeInnerWalls.tests, kLargeInnerWalls.count, next, row);
+            };
+            s.riseRows[l][r] = vertical(level + 1, level + 1);
+            s.sinkRows[l][r] = vertical(level - 1, level);
+        }
+}
+
+inline bool RowBit(const GridRows& rows, int32_t level, uint32_t i) {
+    return (Row(rows, level, GridRow(i)) >> GridColumn(i)) & 1;
+}
+
+// The stairs rule of a horizontal step from tile `from` towards the first
+// target `to` on the same level: a walker steps down off an edge, climbs
+// from a stair, or stays on its level. Writes the level the step ends on.
+bool ApplyStairsRule(uint32_t from, uint32_t to, bool large, int32_t& level, bool& stairs) {
     const PathSearch& s = gPathSearch;
-    const int32_t fx = s.currentX;
-    const int32_t fy = s.currentY;
+    const auto& cells = s.cells;
     const int32_t z = level;
-    const Cell from = CellAt(fx, fy, z);
-    const Cell t = CellAt(tx, ty, z);
-    if (!HasFloor(t) && HasFloor(from) && !s.canFly && z > 0 &&
-        (!large || (!HasFloor(CellAt(tx + 1, ty, z)) && HasFloor(CellAt(fx + 1, fy, z))))) {
-        if (!HasFloor(CellAt(tx, ty, z - 1))) return false;
-        if (large && !HasFloor(CellAt(tx + 1, ty, z - 1))) return false;
+    const Cell f = cells[from];
+    const Cell t = cells[to];
+    if (!HasFloor(t) && HasFloor(f) && !s.canFly && z > 0 &&
+        (!large || (!HasFloor(cells[to + kEastCell]) && HasFloor(cells[from + kEastCell])))) {
+        if (!HasFloor(cells[to - kUpCell])) return false;
+        if (large && !HasFloor(cells[to + kEastCell - kUpCell])) return false;
         level = z - 1;
         stairs = true;
         return true;
     }
-    if (Has(from, kCellStair) && !HasFloor(CellAt(fx, fy, z + 1)) && HasFloor(CellAt(tx, ty, z + 1)) &&
-        (!large || (Has(CellAt(fx + 1, fy, z), kCellStair) && !HasFloor(CellAt(fx + 1, fy, z + 1)) &&
-                    HasFloor(CellAt(tx + 1, ty, z + 1))))) {
+    if (Has(f, kCellStair) && !HasFloor(cells[from + kUpCell]) && HasFloor(cells[to + kUpCell]) &&
+        (!large || (Has(cells[from + kEastCell], kCellStair) && !HasFloor(cells[from + kEastCell + kUpCell]) &&
+                    HasFloor(cells[to + kEastCell + kUpCell])))) {
         level = z + 1;
         stairs = true;
         return true;
     }
-    if (z < 3 && Has(from, kCellRaised) && HasFloor(CellAt(tx, ty, z + 1))) return false;
-    if (Has(from, kCellContent)) return true;
+    if (z < 3 && Has(f, kCellRaised) && HasFloor(cells[to + kUpCell])) return false;
+    if (Has(f, kCellContent)) return true;
     return !Has(t, kCellRaised);
 }
 
-bool SmallStep(int32_t d) {
+// The step tests give the grid index the step ends on, 0 when it fails.
+uint32_t SmallStep(int32_t d, uint32_t i) {
     PathSearch& s = gPathSearch;
-    const DirectionStep& step = gDirections[static_cast<size_t>(d)];
-    int32_t tx = s.currentX + step.dx;
-    int32_t ty = s.currentY + step.dy;
-    int32_t level = s.currentLevel + step.dz;
-    const Cell target = CellAt(tx, ty, level);
-    if (!Has(target, kCellExists) || Has(target, kCellImpassable | kCellBlocksSmall)) return false;
+    const uint32_t to = i + static_cast<uint32_t>(kNeighbourCells[static_cast<size_t>(d)]);
+    const Cell target = s.cells[to];
+    if (!Has(target, kCellExists) || Has(target, kCellImpassable | kCellBlocksSmall)) return 0;
     bool stairs = false;
+    uint32_t reached = to;
     if (d < kUp) {
-        if (!ApplyStairsRule(tx, ty, false, level, stairs)) return false;
-        const Cell reached = CellAt(tx, ty, level);
-        if (!Has(reached, kCellExists) || Has(reached, kCellSpottedOther)) return false;
-        const WallTable& walls = kSmallWalls[static_cast<size_t>(d)];
-        if (AnyBlocks(walls.tests, walls.count, s.currentX, s.currentY, level)) return false;
+        int32_t level = s.currentLevel;
+        if (!ApplyStairsRule(i, to, false, level, stairs)) return 0;
+        reached = to + static_cast<uint32_t>((level - s.currentLevel) * kUpCell);
+        const Cell r = s.cells[reached];
+        if (!Has(r, kCellExists) || Has(r, kCellSpottedOther)) return 0;
+        if (RowBit(s.wallRows[static_cast<size_t>(d)], level, i)) return 0;
     } else {
-        const Cell from = CellAt(s.currentX, s.currentY, s.currentLevel);
+        const Cell from = s.cells[i];
         const bool up = d == kUp;
         if (!s.canFly) {
-            if (!LiftFloor(from) || !LiftFloor(target)) return false;
+            if (!LiftFloor(from) || !LiftFloor(target)) return 0;
         } else if (up) {
-            if (HasFloor(target) && (!LiftFloor(from) || !LiftFloor(target))) return false;
+            if (HasFloor(target) && (!LiftFloor(from) || !LiftFloor(target))) return 0;
         } else {
-            if (HasFloor(from) && (!LiftFloor(from) || !LiftFloor(target))) return false;
+            if (HasFloor(from) && (!LiftFloor(from) || !LiftFloor(target))) return 0;
         }
-        if (Has(target, kCellAnyUnit)) return false;
+        if (Has(target, kCellAnyUnit)) return 0;
     }
-    s.stepX = tx;
-    s.stepY = ty;
-    s.stepLevel = level;
     s.stepViaStairs = stairs;
-    return true;
+    return reached;
 }
 
-bool LargeFootprintExists(int32_t x, int32_t y, int32_t level) {
-    return Has(CellAt(x, y, level) & CellAt(x + 1, y, level) & CellAt(x, y + 1, level) & CellAt(x + 1, y + 1, level),
-               kCellExists);
-}
-
-bool LargeStepTest(int32_t d) {
+uint32_t LargeStepTest(int32_t d, uint32_t i) {
     PathSearch& s = gPathSearch;
-    const DirectionStep& step = gDirections[static_cast<size_t>(d)];
-    const int32_t x = s.currentX;
-    const int32_t y = s.currentY;
-    int32_t level = s.currentLevel;
-    bool stairs = false;
+    const int32_t level = s.currentLevel;
     if (d < kUp) {
-        int32_t tx = x + step.dx;
-        int32_t ty = y + step.dy;
-        if (!Has(CellAt(tx, ty, level), kCellExists)) return false;
-        if (!ApplyStairsRule(tx, ty, true, level, stairs)) return false;
-        if (!LargeFootprintExists(tx, ty, level)) return false;
-        const LargeStep& ls = kLargeSteps[static_cast<size_t>(d)];
-        // The tiles entered must be passable and free of other units, seen
-        // or not.
-        for (int i = 0; i < ls.entered; ++i) {
-            const Offset& o = ls.enters[static_cast<size_t>(i)];
-            const Cell c = CellAt(x + o.dx, y + o.dy, level);
-            if (!Has(c, kCellExists) || Has(c, kCellImpassable | kCellOtherUnit)) return false;
-        }
-        if (AnyBlocks(ls.tests, ls.walls, x, y, level)) return false;
-        s.stepX = tx;
-        s.stepY = ty;
-    } else {
-        // Only a flier leaves its level, through open air.
-        if (!s.canFly) return false;
-        const int32_t next = level + step.dz;
-        if (!LargeFootprintExists(x, y, next)) return false;
-        for (auto [dx, dy] : {Offset{0, 0}, Offset{1, 0}, Offset{0, 1}, Offset{1, 1}}) {
-            if (Has(CellAt(x + dx, y + dy, next), kCellSolidContent | kCellOtherUnit)) return false;
-            if (HasFloor(CellAt(x + dx, y + dy, d == kUp ? next : level))) return false;
-        }
-        if (AnyBlocks(kLargeInnerWalls.tests, kLargeInnerWalls.count, x, y, next)) return false;
-        s.stepX = x;
-        s.stepY = y;
-        level = next;
+        const uint32_t to = i + static_cast<uint32_t>(kNeighbourCells[static_cast<size_t>(d)]);
+        if (!Has(s.cells[to], kCellExists)) return 0;
+        int32_t reached = level;
+        bool stairs = false;
+        if (!ApplyStairsRule(i, to, true, reached, stairs)) return 0;
+        // The footprint on the level reached, the tiles it enters and the
+        // walls it crosses.
+        if (!RowBit(s.wallRows[static_cast<size_t>(d)], reached, i)) return 0;
+        s.stepViaStairs = stairs;
+        return to + static_cast<uint32_t>((reached - level) * kUpCell);
     }
-    s.stepLevel = level;
-    s.stepViaStairs = stairs;
-    return true;
+    // Only a flier leaves its level, through open air.
+    if (!s.canFly) return 0;
+    if (!RowBit(d == kUp ? s.riseRows : s.sinkRows, level, i)) return 0;
+    s.stepViaStairs = false;
+    return i + static_cast<uint32_t>(kNeighbourCells[static_cast<size_t>(d)]);
 }
 
-bool StepTest(int32_t d, bool large) {
-    gPathSearch.stepTests++;
-    return large ? LargeStepTest(d) : SmallStep(d);
+uint32_t StepTest(int32_t d, uint32_t i) {
+    PathSearch& s = gPathSearch;
+    s.stepTests++;
+    const uint32_t n = s.large ? LargeStepTest(d, i) : SmallStep(d, i);
+    if (n) {
+        s.stepX = GridColumn(n) - 1;
+        s.stepY = GridRow(n) - 1;
+        s.stepLevel = GridLevel(n);
+    }
+    return n;
 }
 
 // The search keeps its marks beside the cells and writes them to the
@@ -331,25 +423,27 @@ bool StepTest(int32_t d, bool large) {
 constexpr uint8_t kMarkArrival = 0x0F;
 constexpr uint8_t kMarkStairs = 0x10;
 constexpr uint8_t kMarkQueued = 0x20;
-constexpr int32_t kLevelCells = kMapMaxTiles * kMapMaxTiles;
 
-inline size_t CellIndex(int32_t x, int32_t y, int32_t level) {
-    return static_cast<size_t>((level * kMapMaxTiles + y) * kMapMaxTiles + x);
-}
-
-// Takes the snapshot of cells and clears the search's marks.
+// Takes the snapshot of cells and clears the search's costs and marks; the
+// border round the map stays empty.
 void PrepareGrid() {
     PathSearch& s = gPathSearch;
     s.columns = gGame.MapColumns();
     s.rows = gGame.MapRows();
+    s.cells.fill(0);
+    s.costs.fill(0);
     for (int32_t level = 0; level < kMapLevels; ++level)
-        for (int32_t y = 0; y < s.rows; ++y)
+        for (int32_t y = 0; y < s.rows; ++y) {
+            const uint32_t first = GridIndex(0, y, level);
+            const auto& tiles = gGame.tiles[static_cast<size_t>(level)][static_cast<size_t>(y)];
             for (int32_t x = 0; x < s.columns; ++x) {
-                const size_t i = CellIndex(x, y, level);
-                s.cells[i] = CellOf(gGame.tiles[static_cast<size_t>(level)][static_cast<size_t>(y)][static_cast<size_t>(x)]);
-                s.costs[i] = 0;
+                const uint32_t i = first + static_cast<uint32_t>(x);
+                const Cell c = CellOf(tiles[static_cast<size_t>(x)]);
+                s.cells[i] = c;
+                s.costs[i] = c ? kUnreached : 0;
                 s.marks[i] = 0;
             }
+        }
 }
 
 // Every tile of the map gets its cost, and those reached their arrival
@@ -357,24 +451,28 @@ void PrepareGrid() {
 void WriteBack() {
     const PathSearch& s = gPathSearch;
     for (int32_t level = 0; level < kMapLevels; ++level)
-        for (int32_t y = 0; y < s.rows; ++y)
+        for (int32_t y = 0; y < s.rows; ++y) {
+            const uint32_t first = GridIndex(0, y, level);
+            const auto& tiles = gGame.tiles[static_cast<size_t>(level)][static_cast<size_t>(y)];
             for (int32_t x = 0; x < s.columns; ++x) {
-                Tile* t = gGame.tiles[static_cast<size_t>(level)][static_cast<size_t>(y)][static_cast<size_t>(x)];
+                Tile* t = tiles[static_cast<size_t>(x)];
                 if (!t) continue;
-                const size_t i = CellIndex(x, y, level);
+                const uint32_t i = first + static_cast<uint32_t>(x);
                 const uint8_t m = s.marks[i];
-                t->pathCost = s.costs[i];
-                if (s.costs[i]) t->arrivalDirection = m & kMarkArrival;
+                const int32_t cost = s.costs[i] == kUnreached ? 0 : s.costs[i];
+                t->pathCost = cost;
+                if (cost) t->arrivalDirection = m & kMarkArrival;
                 if (m & kMarkStairs) t->flags |= kTileStairs;
                 else t->flags &= static_cast<uint8_t>(~kTileStairs);
                 if (m & kMarkQueued) t->visibility |= kQueued;
                 else t->visibility &= static_cast<uint8_t>(~kQueued);
             }
+        }
 }
 
 // A full list takes no more tiles: the search then finds what it can from
 // the tiles it holds.
-void Push(size_t i) {
+void Push(uint32_t i) {
     PathSearch& s = gPathSearch;
     if (s.marks[i] & kMarkQueued) return;
     int32_t& n = s.listCounts[static_cast<size_t>(s.filling)];
@@ -384,55 +482,39 @@ void Push(size_t i) {
     if (n > s.fullestList) s.fullestList = n;
 }
 
-void Expand(size_t i, bool large) {
+void Expand(uint32_t i) {
     PathSearch& s = gPathSearch;
     const int32_t base = s.costs[i];
-    if (!base) return;
+    if (!base || base == kUnreached) return;
     const Cell here = s.cells[i];
     if (!HasFloor(here) && !s.canFly) return;
-    const int32_t x = static_cast<int32_t>(i % kMapMaxTiles);
-    const int32_t y = static_cast<int32_t>(i / kMapMaxTiles % kMapMaxTiles);
-    const int32_t z = static_cast<int32_t>(i / kLevelCells);
     s.expansions++;
-    s.currentX = x;
-    s.currentY = y;
-    s.currentLevel = z;
-    const int32_t arrival = s.marks[i] & kMarkArrival;
-    const bool mayStepDown = HasFloor(here) && !s.canFly && z > 0;
+    s.currentX = GridColumn(i) - 1;
+    s.currentY = GridRow(i) - 1;
+    s.currentLevel = GridLevel(i);
+    const auto& stepCosts = kStepCosts[s.marks[i] & kMarkArrival];
+    const bool mayStepDown = HasFloor(here) && !s.canFly && s.currentLevel > 0;
     const bool mayClimb = Has(here, kCellStair);
     for (int32_t d = 0; d < kDirectionCount; ++d) {
-        const DirectionStep& step = gDirections[static_cast<size_t>(d)];
-        int32_t cost = base + FacingDistance(d, arrival) + 4;
-        if (d < kUp && (d & 1)) cost += 2;
-        // Only a move straight up or down changes the level without stairs.
-        if (d >= kUp) cost += 4;
+        const int32_t cost = base + stepCosts[static_cast<size_t>(d)];
         // Where the step could end (its level, or one up or down by stairs)
         // has a route at least as cheap already, the step cannot improve
-        // anything: its test is skipped.
-        const int32_t tx = x + step.dx;
-        const int32_t ty = y + step.dy;
-        const int32_t tl = z + step.dz;
-        if (tx < 0 || ty < 0 || tl < 0 || tx >= s.columns || ty >= s.rows || tl >= kMapLevels) continue;
-        const size_t at = CellIndex(tx, ty, tl);
-        const Cell same = s.cells[at];
-        if (!Has(same, kCellExists)) continue;
-        auto improves = [cost, &s](size_t j) {
-            const int32_t known = s.costs[j];
-            return Has(s.cells[j], kCellExists) && (known == 0 || cost < known);
-        };
-        bool mayImprove = improves(at);
+        // anything: its test is skipped. A missing tile, on the map or off
+        // it, has cost 0 and is never improved.
+        const uint32_t at = i + static_cast<uint32_t>(kNeighbourCells[static_cast<size_t>(d)]);
+        const int32_t known = s.costs[at];
+        if (!known) continue;
+        bool mayImprove = cost < known;
         if (!mayImprove && d < kUp) {
             // The stairs rule leaves the level only off an edge or from a
             // stair.
-            if (mayStepDown && !HasFloor(same)) mayImprove = improves(at - kLevelCells);
-            if (mayClimb && tl + 1 < kMapLevels) mayImprove = mayImprove || improves(at + kLevelCells);
+            if (mayStepDown && !HasFloor(s.cells[at])) mayImprove = cost < s.costs[at - kUpCell];
+            if (mayClimb) mayImprove = mayImprove || cost < s.costs[at + kUpCell];
         }
         if (!mayImprove) continue;
-        if (!StepTest(d, large)) continue;
-        const size_t n = CellIndex(s.stepX, s.stepY, s.stepLevel);
-        if (!Has(s.cells[n], kCellExists)) continue;
-        if (s.costs[n] != 0 && cost >= s.costs[n]) continue;
-        s.costs[n] = static_cast<uint16_t>(std::min<int32_t>(cost, UINT16_MAX));
+        const uint32_t n = StepTest(d, i);
+        if (!n || cost >= s.costs[n]) continue;
+        s.costs[n] = static_cast<uint8_t>(cost);
         s.marks[n] = static_cast<uint8_t>((s.marks[n] & kMarkQueued) | d | (s.stepViaStairs ? kMarkStairs : 0));
         if (cost < kPushCostLimit) Push(n);
     }
@@ -456,12 +538,13 @@ bool GameObject::FindPath(int32_t x, int32_t y, int32_t level, int32_t startFaci
         return false;
     }
     const Tile* start = walker->tile;
-    const bool large = walker->IsLarge();
+    s.large = walker->IsLarge();
+    BuildWallRows();
     s.startX = start->x;
     s.startY = start->y;
     s.startLevel = start->level;
-    const size_t startIndex = CellIndex(start->x, start->y, start->level);
-    const size_t targetIndex = CellIndex(x, y, level);
+    const uint32_t startIndex = GridIndex(start->x, start->y, start->level);
+    const uint32_t targetIndex = GridIndex(x, y, level);
     // A stored up or down would turn the first step's cost; take north then.
     s.costs[startIndex] = 1;
     s.marks[startIndex] = static_cast<uint8_t>(startFacing >= 0 && startFacing < kFacingCount ? startFacing : 0);
@@ -472,13 +555,14 @@ bool GameObject::FindPath(int32_t x, int32_t y, int32_t level, int32_t startFaci
         s.listCounts[static_cast<size_t>(s.filling)] = 0;
         const int32_t n = s.listCounts[static_cast<size_t>(taken)];
         for (int32_t k = 0; k < n; ++k) {
-            const size_t i = s.lists[static_cast<size_t>(taken)][static_cast<size_t>(k)];
+            const uint32_t i = s.lists[static_cast<size_t>(taken)][static_cast<size_t>(k)];
             // Taken off its list, so an improved cost can queue it again.
             s.marks[i] &= static_cast<uint8_t>(~kMarkQueued);
-            Expand(i, large);
+            Expand(i);
         }
         s.listCounts[static_cast<size_t>(taken)] = 0;
-        if (s.listCounts[static_cast<size_t>(s.filling)] == 0 || s.costs[targetIndex] != 0) break;
+        const uint8_t targetCost = s.costs[targetIndex];
+        if (s.listCounts[static_cast<size_t>(s.filling)] == 0 || (targetCost != 0 && targetCost != kUnreached)) break;
     }
     WriteBack();
     return target->pathCost != 0;

@@ -69,6 +69,25 @@ constexpr int32_t kPushCostLimit = 140;
 // The walk back gives up after this many tiles.
 constexpr int32_t kMaxWalkBack = 200;
 
+// The search runs on a copy of the map with a border of missing tiles all
+// round it, one column and row before the map and more after, and a level
+// below and above: every neighbour and every offset the step tests use lies
+// inside the grid, so no bounds are tested while it runs. A grid index is
+// ((level + 1) x 64 + y + 1) x 64 + x + 1.
+constexpr int kGridStride = 64;
+constexpr int kGridRows = 64;
+constexpr int kGridLevels = kMapLevels + 2;
+constexpr int kGridLevelCells = kGridStride * kGridRows;
+constexpr int kGridCells = kGridLevels * kGridLevelCells;
+static_assert(kMapMaxTiles + 3 <= kGridStride && kMapMaxTiles + 3 <= kGridRows);
+static_assert(kGridCells <= UINT16_MAX + 1, "the open lists hold grid indices in 16 bits");
+
+// A grid tile's cost while it has no route.
+constexpr uint8_t kUnreached = 255;
+
+// One bit per grid column, for a row of the grid on one level.
+using GridRows = std::array<std::array<uint64_t, kGridRows>, kMapLevels>;
+
 // The search's own state, kept between the passes of one search.
 struct PathSearch {
     int32_t startX = 0;
@@ -81,20 +100,32 @@ struct PathSearch {
     int32_t stepY = 0;
     int32_t stepLevel = 0;
     bool stepViaStairs = false;
-    // The open lists hold tiles by their index in the cells below.
+    // The open lists hold tiles by their grid index.
     std::array<std::array<uint16_t, kOpenListCapacity>, 2> lists{};
     std::array<int32_t, 2> listCounts{};
     int32_t filling = 0;                    // the list being filled
     bool canFly = false;
+    bool large = false;
     int32_t columns = 0;
     int32_t rows = 0;
-    // What the step tests ask of each tile, by (level x 60 + y) x 60 + x.
-    std::array<uint16_t, kMapLevels * kMapMaxTiles * kMapMaxTiles> cells{};
-    // The tiles' path costs as the search keeps them, and its marks: the
-    // arrival direction (bits 0..3), reached over stairs (bit 4), queued in
-    // a list (bit 5). Written to the tiles when the search ends.
-    std::array<uint16_t, kMapLevels * kMapMaxTiles * kMapMaxTiles> costs{};
-    std::array<uint8_t, kMapLevels * kMapMaxTiles * kMapMaxTiles> marks{};
+    // What the step tests ask of each tile.
+    std::array<uint16_t, kGridCells> cells{};
+    // The tiles' path costs as the search keeps them: 0 where there is no
+    // tile, kUnreached where it has no route yet. Costs stay below 160, as
+    // only tiles cheaper than 140 are expanded.
+    std::array<uint8_t, kGridCells> costs{};
+    // The arrival direction (bits 0..3), reached over stairs (bit 4),
+    // queued in a list (bit 5). Costs and marks are written to the tiles
+    // when the search ends.
+    std::array<uint8_t, kGridCells> marks{};
+    // For each direction, whether the walls and tiles round a tile let the
+    // walker step that way from it, by level, row and column: bit set =
+    // blocked for a small walker, free for a 2 x 2 one (which also needs
+    // the footprint to exist and the tiles it enters to be passable).
+    std::array<GridRows, kFacingCount> wallRows{};
+    // A 2 x 2 flier's moves up and down from a tile, bit set = free.
+    GridRows riseRows{};
+    GridRows sinkRows{};
     // What the last search did, for measuring.
     int32_t expansions = 0;
     int32_t stepTests = 0;
