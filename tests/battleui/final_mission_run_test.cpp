@@ -103,12 +103,15 @@ TEST_F(FinalMissionRun, TheBriefingLeadsToTheSquadAndTheAbortToTheDefeat) {
     std::ostringstream s;
     s << "wait 200\ncapture briefing.png\ntap 120 160\nwait 200\ncapture equipment.png\n";
     s << "key C\nwait 300\n";
-    for (int turn = 0; turn < 2; ++turn) s << "tap " << endX << " " << endY << "\nwait 4000\n";
+    for (int turn = 0; turn < 2; ++turn)
+        s << "tap " << endX << " " << endY << "\nwait 60\ncapture alien" << turn << ".png\nwait 3940\n";
     s << "capture map.png\nkey Start\nwait 200\ntap 29 131\nwait 200\ncapture question.png\ntap 83 193\n";
     s << "wait 100\ncapture ending.png\nwait 2000\ncapture later.png\n";
     const int status = Run(s.str());
     ASSERT_TRUE(WIFEXITED(status)) << Log();
     EXPECT_EQ(WEXITSTATUS(status), 0) << Log();
+    EXPECT_EQ(Log().find("runtime error"), std::string::npos) << Log();
+    EXPECT_EQ(Log().find("Sanitizer"), std::string::npos) << Log();
 
     const Capture briefing = Frame("briefing"), equipment = Frame("equipment"), map = Frame("map"),
                   question = Frame("question"), ending = Frame("ending"), later = Frame("later");
@@ -138,6 +141,15 @@ TEST_F(FinalMissionRun, TheBriefingLeadsToTheSquadAndTheAbortToTheDefeat) {
     EXPECT_EQ(map.Count(3, 2, 120, 14, TitleCyan), 0);
     EXPECT_FALSE(Greenish(map.At(36, 150)));
     EXPECT_TRUE(Greenish(question.At(36, 150)));
+    // Each end of turn handed the battle to the aliens: while they play,
+    // the panel's edge is not the player's.
+    int alienTurns = 0;
+    for (const char* name : {"alien0", "alien1"}) {
+        const Capture alien = Frame(name);
+        ASSERT_TRUE(alien.Loaded());
+        alienTurns += alien.At(2, 300) != map.At(2, 300);
+    }
+    EXPECT_EQ(alienTurns, 2);
 
     // YES on the final mission: no fade and no debriefing, the campaign's
     // defeat, blank until its own screen comes, and it stays so.
