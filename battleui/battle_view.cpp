@@ -514,6 +514,21 @@ void FrameRenderer::DrawScrollBorder() {
 
 void FrameRenderer::DrawBattleView() {
     GameObject& g = G();
+    // Under a picture that will hide all of it, the map costs a frame's
+    // worth of sprites for nothing; everything after it still runs, for
+    // what it sets besides pixels.
+    if (!mapHidden) DrawMapCells();
+    DrawScrollBorder();
+    DrawHud();
+    if (g.selectedUnit && g.selectedUnit->IsPlayerSide()) DrawEnemyTabs();
+    DrawMessageLog();
+    DrawLaunchButton();
+    if (g.screenState != kMapView && g.screenState != kDebriefing)
+        BlendRectRgb(0, 0, kBackBufferWidth, kBackBufferHeight, 55, 55, 140, kDimAlpha);
+}
+
+void FrameRenderer::DrawMapCells() {
+    GameObject& g = G();
     originX = g.ViewOriginX(g.scrollX, g.scrollY);
     originY = g.ViewOriginY(g.scrollX, g.scrollY);
     const int32_t levels = ViewLevels();
@@ -561,11 +576,4 @@ void FrameRenderer::DrawBattleView() {
             }
         }
     }
-    DrawScrollBorder();
-    DrawHud();
-    if (g.selectedUnit && g.selectedUnit->IsPlayerSide()) DrawEnemyTabs();
-    DrawMessageLog();
-    DrawLaunchButton();
-    if (g.screenState != kMapView && g.screenState != kDebriefing)
-        BlendRectRgb(0, 0, kBackBufferWidth, kBackBufferHeight, 55, 55, 140, kDimAlpha);
 }

@@ -8,6 +8,7 @@
 #include "battleui/screen_state.h"
 #include "platform/palette.h"
 #include "platform/picture.h"
+#include "platform/screen_writer.h"
 #include "platform/surface.h"
 #include "world/strategy_layer.h"
 
@@ -19,11 +20,38 @@ constexpr int32_t kBattlePaletteBase = 18;
 constexpr int32_t kFadeGone = 10;
 constexpr int32_t kEndFadeAlpha = 20;
 
+int32_t AlienTurnPictureAlpha(int32_t level) { return level <= 0 ? 255 : 240 - 24 * level; }
+
 void DrawAlienTurnPicture(int32_t level) {
     const Picture* p = gGame.alienTurnPicture;
     if (!p || !p->data || p->paletteSlot >= kPaletteSlots) return;
-    const int32_t alpha = level <= 0 ? 255 : 240 - 24 * level;
-    DrawImageBlended(p->x, p->y, p->GetImage(), &gPalettes[p->paletteSlot], alpha);
+    DrawImageBlended(p->x, p->y, p->GetImage(), &gPalettes[p->paletteSlot], AlienTurnPictureAlpha(level));
+}
+
+// A blend at full strength weighs what lies under it by nothing.
+static_assert(BlendGlobal(0x0000, 0x8410, 255) == BlendGlobal(0xFFFF, 0x8410, 255));
+static_assert(BlendGlobal(0x1234, 0xFFFF, 255) == BlendGlobal(0xEDCB, 0xFFFF, 255));
+
+// Whether this frame's overlay will be the alien-turn picture at full
+// strength over every pixel of the back buffer, so that nothing drawn
+// before it shows. Taken from the picture as loaded, not from its usual
+// size: a smaller, moved or short one leaves the map to be drawn.
+bool PictureHidesFrame() {
+    const GameObject& g = gGame;
+    const int32_t level = std::clamp(g.alienFadeLevel, 0, kFadeGone);
+    if (g.fadeCounter > 0 || level == kFadeGone || AlienTurnPictureAlpha(level) != 255) return false;
+    const Picture* p = g.alienTurnPicture;
+    if (!p || !p->data || p->paletteSlot >= kPaletteSlots) return false;
+    // The blended blit draws into 16-bit back buffers only.
+    const Surface* b = gBackBuffer;
+    if (!b || !b->pixels || b->mode != kSurface16) return false;
+    const Image image = p->GetImage();
+    const int64_t w = image.Width();
+    const int64_t h = image.Height();
+    const int64_t x = p->x;
+    const int64_t y = p->y;
+    return x <= 0 && y <= 0 && x + w >= b->width && y + h >= b->height &&
+           static_cast<int64_t>(image.PixelCount()) >= w * h;
 }
 
 }  // namespace
@@ -51,6 +79,7 @@ void FrameRenderer::RenderFrame() {
 
     StepTurnFade();
     g.spritePaletteBase = kBattlePaletteBase;
+    mapHidden = PictureHidesFrame() ? 1 : 0;
     switch (state) {
         case kInventory: DrawInventory(); break;
         case kMinimap: DrawMinimap(); break;
@@ -83,6 +112,7 @@ void FrameRenderer::RenderFrame() {
         DrawAlienTurnPicture(level);
         DrawMessageLog();
     }
+    mapHidden = 0;
     g.Present();
 }
 

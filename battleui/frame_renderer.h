@@ -33,6 +33,8 @@ struct FrameRenderer {
     int32_t projectileY;
     int32_t floorSprite;
     int32_t loopCounter;
+    // Set for one frame: the alien-turn picture will cover the map whole.
+    uint8_t mapHidden;
     std::array<char, 64> text;
 
     // Timer 50001: one frame.
@@ -44,6 +46,7 @@ struct FrameRenderer {
 
     // The battle map, then its border, HUD and overlays.
     void DrawBattleView();
+    void DrawMapCells();
     void DrawScrollBorder();
 
     // The screens; each lives with its own screen's code.

@@ -448,15 +448,52 @@ void BlendRectRgb565(int32_t x, int32_t y, int32_t red, int32_t alpha) {
     }
 }
 
+// What a global blend keeps of each target field, (field x keep) >> 8, in
+// 16 bits so that the loop runs wide.
+void KeepOfRow(uint16_t* __restrict dst, int32_t n, uint16_t keep) {
+    for (int32_t i = 0; i < n; ++i) {
+        const uint16_t d = dst[i];
+        const uint16_t r = static_cast<uint16_t>(static_cast<uint16_t>((d >> 11) * keep) >> 8);
+        const uint16_t g = static_cast<uint16_t>(static_cast<uint16_t>(((d >> 5) & 63) * keep) >> 8);
+        const uint16_t b = static_cast<uint16_t>(static_cast<uint16_t>((d & 31) * keep) >> 8);
+        dst[i] = static_cast<uint16_t>(r << 11 | g << 5 | b);
+    }
+}
+
+KORVANE_SCALAR_LOOP void AddLookUpRow(const uint8_t* __restrict src, uint16_t* __restrict dst, int32_t n,
+                                      const uint16_t* __restrict table) {
+    for (int32_t i = 0; i < n; ++i) dst[i] = static_cast<uint16_t>(dst[i] + table[src[i]]);
+}
+
 void BlitImage8Blended(int32_t x, int32_t y, const Image& image, const Palette* palette) {
     if (P().targetMode != 2 || !palette) return;
     const uint32_t* colours = palette->colours.data();
     const int32_t alpha = P().globalAlpha;
-    ForImageRows(x, y, image, [colours, alpha](int32_t dx, int32_t dy, const uint8_t* src, size_t, int32_t n) {
+    if (alpha < 0 || alpha > 255) {
+        // Fields may run into each other: the formula itself, pixel by pixel.
+        ForImageRows(x, y, image, [colours, alpha](int32_t dx, int32_t dy, const uint8_t* src, size_t, int32_t n) {
+            uint16_t* dst = Row16(dy) + dx;
+            for (int32_t i = 0; i < n; ++i) dst[i] = BlendGlobal(dst[i], static_cast<uint16_t>(colours[src[i]]), alpha);
+        });
+        return;
+    }
+    // Each field of the result is the target's share plus the colour's,
+    // and the colour's share depends on its index alone: one table for the
+    // whole picture. The two shares of a field add up to at most 255/256
+    // of its largest value, so the sum of the packed shares carries
+    // nothing from one field into the next.
+    uint16_t share[256];
+    for (size_t i = 0; i < 256; ++i) share[i] = BlendGlobal(0, static_cast<uint16_t>(colours[i]), alpha);
+    const uint16_t keep = static_cast<uint16_t>(255 - alpha);
+    ForImageRows(x, y, image, [&share, keep](int32_t dx, int32_t dy, const uint8_t* src, size_t, int32_t n) {
         uint16_t* dst = Row16(dy) + dx;
-        for (int32_t i = 0; i < n; ++i) {
-            dst[i] = BlendGlobal(dst[i], static_cast<uint16_t>(colours[src[i]]), alpha);
+        // At full strength nothing of the target is kept: a plain look-up.
+        if (keep == 0) {
+            LookUpRow(src, dst, n, share);
+            return;
         }
+        KeepOfRow(dst, n, keep);
+        AddLookUpRow(src, dst, n, share);
     });
 }
 

@@ -206,6 +206,33 @@ TEST(ScreenWriter, ARectangleBlendsEveryPixelValueAsTheFormulaDoes) {
     }
 }
 
+TEST(ScreenWriter, APictureBlendsEveryPixelValueAsTheFormulaDoes) {
+    // Every 16-bit value under a 256 x 256 picture whose pixels run through
+    // a palette of mixed colours (with bits above the 16 that count).
+    Palette pal;
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < 256; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        pal.colours[i] = seed;
+    }
+    pal.colours[0] = 0x0000;
+    pal.colours[1] = 0xFFFF;
+    std::vector<uint8_t> image = {0, 1, 0, 1};
+    for (int v = 0; v < 65536; ++v) image.push_back(static_cast<uint8_t>(v * 7 + v / 256));
+    for (int alpha : {0, 1, 40, 128, 200, 254, 255, -10, 300}) {
+        SCOPED_TRACE(alpha);
+        Canvas c(256, 256);
+        for (int v = 0; v < 65536; ++v) c.Px()[v] = static_cast<uint16_t>(v);
+        c.s.DrawImageBlended(0, 0, View(image), &pal, alpha);
+        int wrong = 0;
+        for (int v = 0; v < 65536; ++v) {
+            const uint16_t src = static_cast<uint16_t>(pal.colours[image[4 + static_cast<size_t>(v)]]);
+            wrong += c.Px()[v] != BlendGlobal(static_cast<uint16_t>(v), src, alpha);
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(ScreenWriter, Rgb565OfEightBitComponents) {
     EXPECT_EQ(Rgb565(255, 255, 255), 0xFFFF);
     EXPECT_EQ(Rgb565(8, 4, 8), 0x0821);
