@@ -57,16 +57,20 @@ void FrameRenderer::DrawMinimap() {
     const int32_t ox = g.minimapX, oy = g.minimapY;
     const TilePart* ground = gSpriteBank.GetTilePart(2);
     const int32_t phase = g.animationPhase & 7;
-    const int32_t levels = std::min<int32_t>(g.viewLevel, kMapLevels);
-    for (int32_t y = oy; y < oy + 80; ++y)
-        for (int32_t x = ox; x < ox + 60; ++x) {
+    const int32_t levels = std::clamp<int32_t>(g.viewLevel, 0, kMapLevels);
+    // Only the window's part of the map: every tile is visited once a level.
+    const int32_t x0 = std::max(ox, 0), x1 = std::min(ox + 60, g.MapColumns());
+    const int32_t y0 = std::max(oy, 0), y1 = std::min(oy + 80, g.MapRows());
+    for (int32_t y = y0; y < y1; ++y)
+        for (int32_t x = x0; x < x1; ++x) {
             const int32_t sx = (x - ox) * 4, sy = (y - oy) * 4;
-            if (const Tile* t = g.TileAt(x, y, 0)) DrawMinimapPart(sx, sy, ground, t->light);
-            for (int32_t level = 0; level < levels; ++level) {
-                const Tile* t = g.TileAt(x, y, level);
+            for (int32_t level = 0; level < std::max(levels, 1); ++level) {
+                const Tile* t = g.tiles[static_cast<size_t>(level)][static_cast<size_t>(y)][static_cast<size_t>(x)];
                 if (!t) continue;
+                if (level == 0) DrawMinimapPart(sx, sy, ground, t->light);
+                if (level >= levels) break;
                 const int32_t shade = t->IsKnown() ? t->light : kUnseenShade;
-                for (int32_t slot = 0; slot < 4; ++slot) DrawMinimapPart(sx, sy, t->Part(slot), shade);
+                for (const TilePart* part : t->parts) DrawMinimapPart(sx, sy, part, shade);
                 if (t->IsKnown() && t->firstItem) DrawMinimapFrame(sx, sy, kItemMarker + phase / 3, shade);
                 if (t->IsVisibleNow() && t->HasActiveUnit()) DrawMinimapUnit(sx, sy, *t, phase);
             }
