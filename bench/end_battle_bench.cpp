@@ -300,27 +300,30 @@ void BM_MapViewFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_MapViewFrame)->Unit(benchmark::kMicrosecond);
 
-// Side by side: each iteration draws a map-view frame of the same battle,
-// then the screen's frame, each timed on its own, so that both see the
-// same load on the machine. The benchmark's time is the screen's frame.
+// Side by side: each iteration draws a run of map-view frames of the same
+// battle, then a run of the screen's frames, each run timed on its own, so
+// that both see the same load on the machine and each screen is drawn as
+// it is shown, frame after frame. The benchmark's time is the screen's
+// frame.
 void BesideMapView(benchmark::State& state, uint16_t screen) {
     using Clock = std::chrono::steady_clock;
+    constexpr int kRun = 16;
     GameObject& g = gGame;
     double mapView = 0, other = 0;
     for (auto _ : state) {
         g.screenState = kMapView;
         const Clock::time_point t0 = Clock::now();
-        RenderOne();
+        for (int i = 0; i < kRun; ++i) RenderOne();
         const Clock::time_point t1 = Clock::now();
         g.screenState = screen;
-        RenderOne();
+        for (int i = 0; i < kRun; ++i) RenderOne();
         const Clock::time_point t2 = Clock::now();
-        const double frame = std::chrono::duration<double>(t2 - t1).count();
+        const double frames = std::chrono::duration<double>(t2 - t1).count();
         mapView += std::chrono::duration<double>(t1 - t0).count();
-        other += frame;
-        state.SetIterationTime(frame);
+        other += frames;
+        state.SetIterationTime(frames / kRun);
     }
-    const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+    const double n = static_cast<double>(std::max<int64_t>(state.iterations(), 1)) * kRun;
     state.counters["map_view_frames"] = mapView > 0 ? other / mapView : 0;
     state.counters["map_view_us"] = 1e6 * mapView / n;
     state.counters["tick_share"] = other / n / kTickSeconds;
@@ -380,7 +383,7 @@ void BM_MinimapFrame(benchmark::State& state) {
     state.counters["tiles"] = tiles;
     state.counters["squares"] = MinimapSquares();
 }
-BENCHMARK(BM_MinimapFrame)->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_MinimapFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(150);
 
 // The debriefing of the largest battle once the fade is over, beside that
 // battle's own map view: picture, title, the score rows, the score and the
@@ -413,6 +416,12 @@ void BM_DebriefingFrame(benchmark::State& state) {
     BesideMapView(state, kDebriefing);
     state.counters["rows"] = labels->rowCount;
 }
-BENCHMARK(BM_DebriefingFrame)->Arg(0)->Arg(1)->ArgName("full")->Unit(benchmark::kMicrosecond)->UseManualTime();
+BENCHMARK(BM_DebriefingFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("full")
+    ->Unit(benchmark::kMicrosecond)
+    ->UseManualTime()
+    ->Iterations(150);
 
 }  // namespace
