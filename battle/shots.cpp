@@ -9,6 +9,7 @@
 #include "battle/battle_item.h"
 #include "battle/game_object.h"
 #include "battle/item_type.h"
+#include "battle/line_axis.h"
 #include "battle/loft_data.h"
 #include "battle/tile.h"
 #include "battle/unit.h"
@@ -218,17 +219,37 @@ int32_t HitKindOnTile(const GameObject& g, const Tile& t, int32_t x, int32_t y, 
     return -1;
 }
 
-// No part or unit of the tile has a solid voxel on layers lo..hi.
-bool TileClearOnLayers(const GameObject& g, const Tile& t, int32_t lo, int32_t hi) {
+// Which line-of-fire templates are empty, worked out again whenever other
+// templates are loaded.
+const std::vector<uint8_t>& EmptyLoftTemplates() {
+    static const uint16_t* cachedRows = nullptr;
+    static int32_t cachedCount = -1;
+    static std::vector<uint8_t> empty;
+    if (cachedRows != gLoftTemplates.rows || cachedCount != gLoftTemplates.rowCount) {
+        cachedRows = gLoftTemplates.rows;
+        cachedCount = gLoftTemplates.rowCount;
+        empty.assign(static_cast<size_t>(gLoftTemplates.TemplateCount()), 1);
+        for (int32_t i = 0; i < gLoftTemplates.TemplateCount(); ++i)
+            for (int32_t r = 0; r < kLoftRows; ++r)
+                if (gLoftTemplates.Row(i, r)) empty[static_cast<size_t>(i)] = 0;
+    }
+    return empty;
+}
+
+// No part or unit of the tile has a solid voxel on layers lo..hi (both in
+// 0..11); `empty` is the table of empty templates.
+bool TileClearOnLayers(const GameObject& g, const Tile& t, int32_t lo, int32_t hi, const std::vector<uint8_t>& empty) {
     if (t.occupant && UnitIsTestable(g, t.occupant)) return false;
     if (t.level > 0) {
-        const Tile* below = g.TileAt(t.x, t.y, t.level - 1);
+        const Tile* below = g.tiles[t.level - 1u][t.y][t.x];
         if (below && below->Content() && below->occupant && UnitIsTestable(g, below->occupant)) return false;
     }
     for (const TilePart* part : t.parts) {
         if (!part) continue;
-        for (int32_t layer = lo; layer <= hi; ++layer)
-            if (!IsLoftTemplateEmpty(part->LoftTemplate(layer))) return false;
+        for (int32_t layer = lo; layer <= hi; ++layer) {
+            const uint8_t n = part->loftLayers[static_cast<size_t>(layer)];
+            if (n < empty.size() && !empty[n]) return false;
+        }
     }
     return true;
 }
@@ -255,30 +276,9 @@ void StartFlight(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t tx, 
 }  // namespace
 
 bool IsLoftTemplateEmpty(int32_t t) {
-    // Which templates are empty, worked out again whenever other templates
-    // are loaded.
-    static const uint16_t* cachedRows = nullptr;
-    static int32_t cachedCount = -1;
-    static std::vector<uint8_t> empty;
-    if (cachedRows != gLoftTemplates.rows || cachedCount != gLoftTemplates.rowCount) {
-        cachedRows = gLoftTemplates.rows;
-        cachedCount = gLoftTemplates.rowCount;
-        empty.assign(static_cast<size_t>(gLoftTemplates.TemplateCount()), 1);
-        for (int32_t i = 0; i < gLoftTemplates.TemplateCount(); ++i)
-            for (int32_t r = 0; r < kLoftRows; ++r)
-                if (gLoftTemplates.Row(i, r)) empty[static_cast<size_t>(i)] = 0;
-    }
+    const std::vector<uint8_t>& empty = EmptyLoftTemplates();
     if (t < 0 || t >= static_cast<int32_t>(empty.size())) return true;
     return empty[static_cast<size_t>(t)] != 0;
-}
-
-int32_t StepsLeftInCell(double p, double step, int32_t lo, int32_t size) {
-    constexpr int32_t kFar = 1 << 20;
-    double n = kFar;
-    if (step > 0) n = (lo + size - p) / step;
-    else if (step < 0) n = (p - lo) / -step;
-    if (!(n >= 0)) return 0;
-    return n >= kFar ? kFar : static_cast<int32_t>(n);
 }
 
 int32_t UnitShapeTemplate(int32_t shape, int32_t layer) {
@@ -322,49 +322,63 @@ bool GameObject::TraceShot(int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32
 bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32_t ty, int32_t tz) {
     const LineSetUp line = SetUpLine(ox, oy, oz, tx, ty, tz);
     const double ce = std::cos(line.elevation);
-    const double ux = ce * std::cos(line.azimuth);
-    const double uy = ce * std::sin(line.azimuth);
-    const double uz = std::sin(line.elevation);
-    auto at = [&](double d, double& x, double& y, double& z) {
-        x = ox + d * ux;
-        y = oy + d * uy;
-        z = oz + d * uz;
+    const LineAxis<double> ax{static_cast<double>(ox), ce * std::cos(line.azimuth), 16};
+    const LineAxis<double> ay{static_cast<double>(oy), ce * std::sin(line.azimuth), 16};
+    const LineAxis<double> az{static_cast<double>(oz), std::sin(line.elevation), 12};
+    // One sample a voxel while the distance is below the range.
+    const auto samples = static_cast<int32_t>(std::min(std::ceil(line.range), static_cast<double>(kMaxTraceSteps)));
+    const int32_t columns = g.MapColumns();
+    const int32_t rows = g.MapRows();
+    const std::vector<uint8_t>& empty = EmptyLoftTemplates();
+    // The line's tiles one after another: the samples k .. end - 1 lie in
+    // tile (cx, cy, cz). The origin's own tile adds no smoke.
+    int32_t cx = ax.CellAt(0);
+    int32_t cy = ay.CellAt(0);
+    int32_t cz = az.CellAt(0);
+    int32_t nx = ax.NextChange(0, cx, samples);
+    int32_t ny = ay.NextChange(0, cy, samples);
+    int32_t nz = az.NextChange(0, cz, samples);
+    auto tileOf = [&]() -> const Tile* {
+        if (cx < 0 || cy < 0 || cz < 0 || cx >= columns || cy >= rows || cz >= kMapLevels) return nullptr;
+        return g.tiles[static_cast<size_t>(cz)][static_cast<size_t>(cy)][static_cast<size_t>(cx)];
     };
-    const Tile* current = TileOfPoint(g, ox, oy, oz);
+    const Tile* current = tileOf();
     int32_t smoke = 0;
-    for (double d = 0; d < line.range; d += 1.0) {
-        double x = 0;
-        double y = 0;
-        double z = 0;
-        at(d, x, y, z);
-        const Tile* t = TileOfPoint(g, x, y, z);
+    for (int32_t k = 0; k < samples;) {
+        const int32_t end = std::min(nx, std::min(ny, nz));
+        const Tile* t = tileOf();
         if (t != current) {
             current = t;
             if (t && t->HasSmoke()) smoke += t->FireStage();
             if (smoke >= kDenseSmoke) return false;
         }
-        if (!t) continue;
-        if (HitKindOnTile(g, *t, static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)) >= 0)
-            return false;
-        // Through a tile with nothing solid on the layers the line crosses,
-        // go straight to its last sample in the tile (the positions change
-        // monotonically, so the samples between lie in the tile as well).
-        int32_t n = StepsLeftInCell(x, ux, 16 * t->x, 16);
-        n = std::min(n, StepsLeftInCell(y, uy, 16 * t->y, 16));
-        n = std::min(n, StepsLeftInCell(z, uz, 12 * t->level, 12));
-        n = std::min(n, static_cast<int32_t>(std::ceil(line.range - d)) - 1);
-        double x2 = 0;
-        double y2 = 0;
-        double z2 = 0;
-        while (n > 0) {
-            at(d + n, x2, y2, z2);
-            if (d + n < line.range && TileOfPoint(g, x2, y2, z2) == t) break;
-            --n;
+        if (t) {
+            // With nothing solid on the layers the samples cross, none of
+            // them can stop the line; otherwise each voxel is tested.
+            const int32_t layerA = static_cast<int32_t>(az.PositionAt(k)) % 12;
+            const int32_t layerB = static_cast<int32_t>(az.PositionAt(end - 1)) % 12;
+            if (!TileClearOnLayers(g, *t, std::min(layerA, layerB), std::max(layerA, layerB), empty)) {
+                for (int32_t i = k; i < end; ++i) {
+                    const auto x = static_cast<int32_t>(ax.PositionAt(i));
+                    const auto y = static_cast<int32_t>(ay.PositionAt(i));
+                    const auto z = static_cast<int32_t>(az.PositionAt(i));
+                    if (HitKindOnTile(g, *t, x, y, z) >= 0) return false;
+                }
+            }
         }
-        if (n <= 0) continue;
-        const int32_t layerA = static_cast<int32_t>(z) % 12;
-        const int32_t layerB = static_cast<int32_t>(z2) % 12;
-        if (TileClearOnLayers(g, *t, std::min(layerA, layerB), std::max(layerA, layerB))) d += n;
+        k = end;
+        if (nx == end) {
+            cx = ax.CellAt(end);
+            nx = ax.NextChange(end, cx, samples);
+        }
+        if (ny == end) {
+            cy = ay.CellAt(end);
+            ny = ay.NextChange(end, cy, samples);
+        }
+        if (nz == end) {
+            cz = az.CellAt(end);
+            nz = az.NextChange(end, cz, samples);
+        }
     }
     return true;
 }

@@ -87,9 +87,6 @@ int32_t UnitShapeTemplate(int32_t shape, int32_t layer);
 // Whether a line-of-fire template has no solid voxel (numbers past the
 // loaded ones are empty).
 bool IsLoftTemplateEmpty(int32_t t);
-// How many more whole steps of `step` a position `p` can take and stay in
-// the cell [lo, lo + size); an estimate the caller checks.
-int32_t StepsLeftInCell(double p, double step, int32_t lo, int32_t size);
 
 // Where a shot leaves its shooter; a later leg of a guided shot leaves the
 // previous waypoint.

@@ -10,6 +10,7 @@
 #include "battle/battlefield.h"
 #include "battle/game_object.h"
 #include "battle/item_type.h"
+#include "battle/line_axis.h"
 #include "battle/loft_data.h"
 #include "battle/shots.h"
 #include "battle/tile.h"
@@ -100,76 +101,68 @@ bool RayPassesFreely(const GameObject& g, const Tile& t) {
 // mark and note the same again.
 using TilesTakenIn = std::bitset<kMapMaxTiles * kMapMaxTiles>;
 
-// Whole steps of `step` from `p` that stay below `hi` (step > 0) or at or
-// above `lo` (step < 0); an estimate the caller checks.
-int32_t StepsInCell(float p, float inverse, int32_t lo, int32_t hi, bool positive) {
-    const float n = positive ? (static_cast<float>(hi) - p) * inverse : (p - static_cast<float>(lo)) * -inverse;
-    return n > 0.0f ? static_cast<int32_t>(n) : 0;
-}
-
 int32_t CastRay(Unit& unit, const GameObject& g, const ViewRay& ray, int32_t eye, TilesTakenIn* taken) {
     const int32_t ox = unit.tile->x * 16 + 8;
     const int32_t oy = unit.tile->y * 16 + 8;
     const float len = 16.0f * std::sqrt(static_cast<float>(ray.dx * ray.dx + ray.dy * ray.dy));
-    const float sx = static_cast<float>(16 * ray.dx + 8) / len;
-    const float sy = static_cast<float>(16 * ray.dy + 8) / len;
-    // The step is never 0 on either axis: the +8 sees to that.
-    const float ix = 1.0f / sx;
-    const float iy = 1.0f / sy;
-    const int32_t maxX = 16 * g.MapColumns();
-    const int32_t maxY = 16 * g.MapRows();
+    const LineAxis<float> ax{static_cast<float>(ox), static_cast<float>(16 * ray.dx + 8) / len, 16, true};
+    const LineAxis<float> ay{static_cast<float>(oy), static_cast<float>(16 * ray.dy + 8) / len, 16, true};
+    const int32_t columns = g.MapColumns();
+    const int32_t rows = g.MapRows();
     const auto& grid = g.tiles[static_cast<size_t>(eye)];
-    auto fx = [&](int32_t k) { return static_cast<float>(ox) + static_cast<float>(k) * sx; };
-    auto fy = [&](int32_t k) { return static_cast<float>(oy) + static_cast<float>(k) * sy; };
     float budget = static_cast<float>(kRaySteps);
-    const Tile* current = nullptr;
-    for (int32_t k = 0; k < kRaySteps; ++k) {
-        const float x = fx(k);
-        const float y = fy(k);
-        const auto px = static_cast<int32_t>(x);
-        const auto py = static_cast<int32_t>(y);
-        if (px < 0 || py < 0 || px >= maxX || py >= maxY) return k;
-        Tile* t = grid[static_cast<size_t>(py / 16)][static_cast<size_t>(px / 16)];
+    // The ray's tiles one after another: the steps k .. end - 1 lie in tile
+    // (cx, cy).
+    int32_t cx = unit.tile->x;
+    int32_t cy = unit.tile->y;
+    int32_t nx = ax.NextChange(0, cx, kRaySteps);
+    int32_t ny = ay.NextChange(0, cy, kRaySteps);
+    for (int32_t k = 0;;) {
+        const int32_t end = std::min(nx, ny);
+        if (cx < 0 || cy < 0 || cx >= columns || cy >= rows) return k;
+        Tile* t = grid[static_cast<size_t>(cy)][static_cast<size_t>(cx)];
         if (!t) return k;
-        // On a tile with no smoke, no wall that blocks sight and no content
-        // solid at eye height only the budget and the tile's entry matter.
-        const bool passesFreely = RayPassesFreely(g, *t);
-        if (!passesFreely && t->HasSmoke())
-            budget = std::max(0.0f, budget - 2.0f * static_cast<float>(t->FireStage()));
-        if (static_cast<float>(k) > budget) return k;
-        if (!passesFreely) {
-            if (WallStopsRay(*t, kSlotWestWall, px, py, px % 16 == 0)) return k;
-            if (WallStopsRay(*t, kSlotNorthWall, px, py, false)) return k;
-        }
-        if (t != current) {
-            current = t;
-            const size_t index = static_cast<size_t>(t->y) * kMapMaxTiles + t->x;
-            if (!taken || !taken->test(index)) {
-                if (taken) taken->set(index);
-                MarkSeen(*t);
-                LookAlongColumn(unit, g, t->x, t->y, eye);
-                if (t->occupant) NoteSeenTile(unit, *t);
+        auto takeIn = [&] {
+            const size_t index = static_cast<size_t>(cy) * kMapMaxTiles + static_cast<size_t>(cx);
+            if (taken && taken->test(index)) return;
+            if (taken) taken->set(index);
+            MarkSeen(*t);
+            LookAlongColumn(unit, g, cx, cy, eye);
+            if (t->occupant) NoteSeenTile(unit, *t);
+        };
+        if (RayPassesFreely(g, *t)) {
+            // No smoke, walls or solid content: only the budget and the
+            // tile's entry matter.
+            if (static_cast<float>(k) > budget) return k;
+            takeIn();
+            const int32_t beyondBudget = static_cast<int32_t>(budget) + 1;
+            if (beyondBudget < end) return beyondBudget;
+        } else {
+            const int32_t stage = t->HasSmoke() ? t->FireStage() : 0;
+            const TilePart* content = t->Content();
+            const bool contentBlocks = content && !ContentNeverBlocksSight(g, *content);
+            for (int32_t i = k; i < end; ++i) {
+                const auto px = static_cast<int32_t>(ax.PositionAt(i));
+                const auto py = static_cast<int32_t>(ay.PositionAt(i));
+                if (stage) budget = std::max(0.0f, budget - 2.0f * static_cast<float>(stage));
+                if (static_cast<float>(i) > budget) return i;
+                if (WallStopsRay(*t, kSlotWestWall, px, py, px % 16 == 0)) return i;
+                if (WallStopsRay(*t, kSlotNorthWall, px, py, false)) return i;
+                if (i == k) takeIn();
+                if (contentBlocks && content->IsVoxelSolid(kEyeLayer, px % 16, py % 16)) return i;
             }
         }
-        if (!passesFreely) {
-            const TilePart* content = t->Content();
-            if (content && content->IsVoxelSolid(kEyeLayer, px % 16, py % 16) &&
-                !ContentNeverBlocksSight(g, *content))
-                return k;
-            continue;
+        if (end >= kRaySteps) return kRaySteps;
+        k = end;
+        if (nx == end) {
+            cx = ax.CellAt(end);
+            nx = ax.NextChange(end, cx, kRaySteps);
         }
-        // The later steps inside this tile would pass every test: go to the
-        // last of them (the positions only grow or only shrink, so every step
-        // between lies in the tile too).
-        const int32_t cx = px / 16;
-        const int32_t cy = py / 16;
-        int32_t n = std::min(StepsInCell(x, ix, 16 * cx, 16 * cx + 16, sx > 0),
-                             StepsInCell(y, iy, 16 * cy, 16 * cy + 16, sy > 0));
-        n = std::min(n, std::min<int32_t>(kRaySteps - 1, static_cast<int32_t>(budget)) - k);
-        while (n > 0 && (static_cast<int32_t>(fx(k + n)) / 16 != cx || static_cast<int32_t>(fy(k + n)) / 16 != cy)) --n;
-        if (n > 0) k += n;
+        if (ny == end) {
+            cy = ay.CellAt(end);
+            ny = ay.NextChange(end, cy, kRaySteps);
+        }
     }
-    return kRaySteps;
 }
 
 void UpdatePlayerUnitVision(Unit& unit) {
