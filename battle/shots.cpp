@@ -322,9 +322,9 @@ bool GameObject::TraceShot(int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32
 bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32_t ty, int32_t tz) {
     const LineSetUp line = SetUpLine(ox, oy, oz, tx, ty, tz);
     const double ce = std::cos(line.elevation);
-    const LineAxis<double> ax{static_cast<double>(ox), ce * std::cos(line.azimuth), 16};
-    const LineAxis<double> ay{static_cast<double>(oy), ce * std::sin(line.azimuth), 16};
-    const LineAxis<double> az{static_cast<double>(oz), std::sin(line.elevation), 12};
+    const LineAxis<double, 16, false> ax(ox, ce * std::cos(line.azimuth));
+    const LineAxis<double, 16, false> ay(oy, ce * std::sin(line.azimuth));
+    const LineAxis<double, 12, false> az(oz, std::sin(line.elevation));
     // One sample a voxel while the distance is below the range.
     const auto samples = static_cast<int32_t>(std::min(std::ceil(line.range), static_cast<double>(kMaxTraceSteps)));
     const int32_t columns = g.MapColumns();
@@ -335,9 +335,12 @@ bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t t
     int32_t cx = ax.CellAt(0);
     int32_t cy = ay.CellAt(0);
     int32_t cz = az.CellAt(0);
-    int32_t nx = ax.NextChange(0, cx, samples);
-    int32_t ny = ay.NextChange(0, cy, samples);
-    int32_t nz = az.NextChange(0, cz, samples);
+    int32_t nextCx = cx;
+    int32_t nextCy = cy;
+    int32_t nextCz = cz;
+    int32_t nx = ax.NextChange(0, cx, samples, nextCx);
+    int32_t ny = ay.NextChange(0, cy, samples, nextCy);
+    int32_t nz = az.NextChange(0, cz, samples, nextCz);
     auto tileOf = [&]() -> const Tile* {
         if (cx < 0 || cy < 0 || cz < 0 || cx >= columns || cy >= rows || cz >= kMapLevels) return nullptr;
         return g.tiles[static_cast<size_t>(cz)][static_cast<size_t>(cy)][static_cast<size_t>(cx)];
@@ -368,16 +371,16 @@ bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t t
         }
         k = end;
         if (nx == end) {
-            cx = ax.CellAt(end);
-            nx = ax.NextChange(end, cx, samples);
+            cx = nextCx;
+            nx = ax.NextChange(end, cx, samples, nextCx);
         }
         if (ny == end) {
-            cy = ay.CellAt(end);
-            ny = ay.NextChange(end, cy, samples);
+            cy = nextCy;
+            ny = ay.NextChange(end, cy, samples, nextCy);
         }
         if (nz == end) {
-            cz = az.CellAt(end);
-            nz = az.NextChange(end, cz, samples);
+            cz = nextCz;
+            nz = az.NextChange(end, cz, samples, nextCz);
         }
     }
     return true;

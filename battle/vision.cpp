@@ -101,12 +101,16 @@ bool RayPassesFreely(const GameObject& g, const Tile& t) {
 // mark and note the same again.
 using TilesTakenIn = std::bitset<kMapMaxTiles * kMapMaxTiles>;
 
+// A view ray's coordinate: single precision, 16 voxels a tile, off the map
+// once it truncates below 0.
+using RayAxis = LineAxis<float, 16, true>;
+
 int32_t CastRay(Unit& unit, const GameObject& g, const ViewRay& ray, int32_t eye, TilesTakenIn* taken) {
     const int32_t ox = unit.tile->x * 16 + 8;
     const int32_t oy = unit.tile->y * 16 + 8;
     const float len = 16.0f * std::sqrt(static_cast<float>(ray.dx * ray.dx + ray.dy * ray.dy));
-    const LineAxis<float> ax{static_cast<float>(ox), static_cast<float>(16 * ray.dx + 8) / len, 16, true};
-    const LineAxis<float> ay{static_cast<float>(oy), static_cast<float>(16 * ray.dy + 8) / len, 16, true};
+    const RayAxis ax(static_cast<float>(ox), static_cast<float>(16 * ray.dx + 8) / len);
+    const RayAxis ay(static_cast<float>(oy), static_cast<float>(16 * ray.dy + 8) / len);
     const int32_t columns = g.MapColumns();
     const int32_t rows = g.MapRows();
     const auto& grid = g.tiles[static_cast<size_t>(eye)];
@@ -115,8 +119,10 @@ int32_t CastRay(Unit& unit, const GameObject& g, const ViewRay& ray, int32_t eye
     // (cx, cy).
     int32_t cx = unit.tile->x;
     int32_t cy = unit.tile->y;
-    int32_t nx = ax.NextChange(0, cx, kRaySteps);
-    int32_t ny = ay.NextChange(0, cy, kRaySteps);
+    int32_t nextCx = cx;
+    int32_t nextCy = cy;
+    int32_t nx = ax.NextChange(0, cx, kRaySteps, nextCx);
+    int32_t ny = ay.NextChange(0, cy, kRaySteps, nextCy);
     for (int32_t k = 0;;) {
         const int32_t end = std::min(nx, ny);
         if (cx < 0 || cy < 0 || cx >= columns || cy >= rows) return k;
@@ -155,12 +161,12 @@ int32_t CastRay(Unit& unit, const GameObject& g, const ViewRay& ray, int32_t eye
         if (end >= kRaySteps) return kRaySteps;
         k = end;
         if (nx == end) {
-            cx = ax.CellAt(end);
-            nx = ax.NextChange(end, cx, kRaySteps);
+            cx = nextCx;
+            nx = ax.NextChange(end, cx, kRaySteps, nextCx);
         }
         if (ny == end) {
-            cy = ay.CellAt(end);
-            ny = ay.NextChange(end, cy, kRaySteps);
+            cy = nextCy;
+            ny = ay.NextChange(end, cy, kRaySteps, nextCy);
         }
     }
 }
