@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "battle/action_queue.h"
 #include "battle/game_object.h"
@@ -260,31 +261,42 @@ RowBits gRowBits;
 void BuildWallRows() {
     PathSearch& s = gPathSearch;
     RowBits& b = gRowBits;
-    constexpr std::array<Cell, C + 1> kKindBits = {kCellWestWall, kCellNorthWall, kCellSlidingWest, kCellSlidingNorth,
-                                                   kCellImpassable};
     // Rows 0 and rows + 1 .. 63 of the grid lie off the map and stay zero.
     for (int32_t level = 0; level < kMapLevels; ++level)
         for (int32_t row = 0; row < kGridRows; ++row) {
-            std::array<uint64_t, C + 1> kinds{};
-            uint64_t exists = 0, floor = 0, bad = 0, solid = 0;
+            uint64_t exists = 0, floor = 0, impassable = 0, other = 0, solid = 0;
+            uint64_t west = 0, north = 0, slidingWest = 0, slidingNorth = 0;
             if (row >= 1 && row <= s.rows) {
                 const uint32_t first = GridIndex(0, row - 1, level);
+                // Without branches: walls and units come and go along a row.
+                auto bit = [](uint64_t c, Cell flag, int32_t column) {
+                    return uint64_t{(c & flag) != 0} << column;
+                };
                 for (int32_t x = 0; x < s.columns; ++x) {
-                    const Cell c = s.cells[first + static_cast<uint32_t>(x)];
-                    const uint64_t bit = uint64_t{1} << (x + 1);
-                    for (size_t k = 0; k < kKindBits.size(); ++k)
-                        if (c & kKindBits[k]) kinds[k] |= bit;
-                    if (c & kCellExists) exists |= bit;
-                    if (c & kCellFloor) floor |= bit;
-                    if (c & (kCellImpassable | kCellOtherUnit)) bad |= bit;
-                    if (c & (kCellSolidContent | kCellOtherUnit)) solid |= bit;
+                    const uint64_t c = s.cells[first + static_cast<uint32_t>(x)];
+                    const int32_t column = x + 1;
+                    exists |= bit(c, kCellExists, column);
+                    floor |= bit(c, kCellFloor, column);
+                    impassable |= bit(c, kCellImpassable, column);
+                    other |= bit(c, kCellOtherUnit, column);
+                    solid |= bit(c, kCellSolidContent, column);
+                    west |= bit(c, kCellWestWall, column);
+                    north |= bit(c, kCellNorthWall, column);
+                    slidingWest |= bit(c, kCellSlidingWest, column);
+                    slidingNorth |= bit(c, kCellSlidingNorth, column);
                 }
             }
-            for (size_t k = 0; k < kKindBits.size(); ++k) b.bits[k][static_cast<size_t>(level)][static_cast<size_t>(row)] = kinds[k];
-            b.exists[static_cast<size_t>(level)][static_cast<size_t>(row)] = exists;
-            b.floor[static_cast<size_t>(level)][static_cast<size_t>(row)] = floor;
-            b.badToEnter[static_cast<size_t>(level)][static_cast<size_t>(row)] = bad | ~exists;
-            b.solidOrOther[static_cast<size_t>(level)][static_cast<size_t>(row)] = solid;
+            const size_t l = static_cast<size_t>(level);
+            const size_t r = static_cast<size_t>(row);
+            b.bits[W][l][r] = west;
+            b.bits[N][l][r] = north;
+            b.bits[SW][l][r] = slidingWest;
+            b.bits[SN][l][r] = slidingNorth;
+            b.bits[C][l][r] = impassable;
+            b.exists[l][r] = exists;
+            b.floor[l][r] = floor;
+            b.badToEnter[l][r] = impassable | other | ~exists;
+            b.solidOrOther[l][r] = solid | other;
         }
     // Only rows with tiles on them are asked; the tables reach two rows on.
     for (int32_t level = 0; level < kMapLevels; ++level)
@@ -462,10 +474,8 @@ void WriteBack() {
                 const int32_t cost = s.costs[i] == kUnreached ? 0 : s.costs[i];
                 t->pathCost = cost;
                 if (cost) t->arrivalDirection = m & kMarkArrival;
-                if (m & kMarkStairs) t->flags |= kTileStairs;
-                else t->flags &= static_cast<uint8_t>(~kTileStairs);
-                if (m & kMarkQueued) t->visibility |= kQueued;
-                else t->visibility &= static_cast<uint8_t>(~kQueued);
+                t->flags = static_cast<uint8_t>((t->flags & ~kTileStairs) | (m & kMarkStairs ? kTileStairs : 0));
+                t->visibility = static_cast<uint8_t>((t->visibility & ~kQueued) | (m & kMarkQueued ? kQueued : 0));
             }
         }
 }
@@ -482,6 +492,40 @@ void Push(uint32_t i) {
     if (n > s.fullestList) s.fullestList = n;
 }
 
+// One direction of an expansion. Where the step could end (its level, or
+// one up or down by stairs) has a route at least as cheap already, the step
+// cannot improve anything and its test is skipped. A missing tile, on the
+// map or off it, has cost 0 and is never improved. The tests are combined
+// without branches: which of them holds is hard to foresee.
+template <bool kLeavesLevel, int32_t d>
+inline void TryStep(uint32_t i, int32_t base, const std::array<uint8_t, kDirectionCount>& stepCosts, bool mayStepDown,
+                    bool mayClimb) {
+    PathSearch& s = gPathSearch;
+    const int32_t cost = base + stepCosts[d];
+    const uint32_t at = i + static_cast<uint32_t>(kNeighbourCells[d]);
+    const int32_t known = s.costs[at];
+    bool mayImprove = cost < known;
+    if constexpr (d < kUp && kLeavesLevel) {
+        // The stairs rule leaves the level only off an edge or from a stair.
+        const bool down = mayStepDown & !HasFloor(s.cells[at]) & (cost < s.costs[at - kUpCell]);
+        const bool up = mayClimb & (cost < s.costs[at + kUpCell]);
+        mayImprove = (known != 0) & (mayImprove | down | up);
+    }
+    // Without them a missing tile's cost 0 is never beaten.
+    if (!mayImprove) return;
+    const uint32_t n = StepTest(d, i);
+    if (!n || cost >= s.costs[n]) return;
+    s.costs[n] = static_cast<uint8_t>(cost);
+    s.marks[n] = static_cast<uint8_t>((s.marks[n] & kMarkQueued) | d | (s.stepViaStairs ? kMarkStairs : 0));
+    if (cost < kPushCostLimit) Push(n);
+}
+
+template <bool kLeavesLevel, int32_t... d>
+inline void TrySteps(std::integer_sequence<int32_t, d...>, uint32_t i, int32_t base,
+                     const std::array<uint8_t, kDirectionCount>& stepCosts, bool mayStepDown, bool mayClimb) {
+    (TryStep<kLeavesLevel, d>(i, base, stepCosts, mayStepDown, mayClimb), ...);
+}
+
 void Expand(uint32_t i) {
     PathSearch& s = gPathSearch;
     const int32_t base = s.costs[i];
@@ -492,32 +536,15 @@ void Expand(uint32_t i) {
     s.currentX = GridColumn(i) - 1;
     s.currentY = GridRow(i) - 1;
     s.currentLevel = GridLevel(i);
-    const auto& stepCosts = kStepCosts[s.marks[i] & kMarkArrival];
     const bool mayStepDown = HasFloor(here) && !s.canFly && s.currentLevel > 0;
     const bool mayClimb = Has(here, kCellStair);
-    for (int32_t d = 0; d < kDirectionCount; ++d) {
-        const int32_t cost = base + stepCosts[static_cast<size_t>(d)];
-        // Where the step could end (its level, or one up or down by stairs)
-        // has a route at least as cheap already, the step cannot improve
-        // anything: its test is skipped. A missing tile, on the map or off
-        // it, has cost 0 and is never improved.
-        const uint32_t at = i + static_cast<uint32_t>(kNeighbourCells[static_cast<size_t>(d)]);
-        const int32_t known = s.costs[at];
-        if (!known) continue;
-        bool mayImprove = cost < known;
-        if (!mayImprove && d < kUp) {
-            // The stairs rule leaves the level only off an edge or from a
-            // stair.
-            if (mayStepDown && !HasFloor(s.cells[at])) mayImprove = cost < s.costs[at - kUpCell];
-            if (mayClimb) mayImprove = mayImprove || cost < s.costs[at + kUpCell];
-        }
-        if (!mayImprove) continue;
-        const uint32_t n = StepTest(d, i);
-        if (!n || cost >= s.costs[n]) continue;
-        s.costs[n] = static_cast<uint8_t>(cost);
-        s.marks[n] = static_cast<uint8_t>((s.marks[n] & kMarkQueued) | d | (s.stepViaStairs ? kMarkStairs : 0));
-        if (cost < kPushCostLimit) Push(n);
-    }
+    // The directions in order, 0 to 9: the first to reach a tile at a cost
+    // keeps it. Most tiles are neither an edge a walker may step down from
+    // nor a stair.
+    constexpr auto kAll = std::make_integer_sequence<int32_t, kDirectionCount>{};
+    const auto& stepCosts = kStepCosts[s.marks[i] & kMarkArrival];
+    if (mayStepDown || mayClimb) TrySteps<true>(kAll, i, base, stepCosts, mayStepDown, mayClimb);
+    else TrySteps<false>(kAll, i, base, stepCosts, false, false);
 }
 
 }  // namespace
