@@ -1,8 +1,10 @@
 #include "battle/path_search.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "battle/action_queue.h"
@@ -223,8 +225,8 @@ constexpr WallTable kLargeInnerWalls = Walls({{1, 0, W}, {1, 1, W}, {0, 1, N}, {
 
 // The wall tables are answered for a whole row of the grid at once: each
 // kind of part is a row of bits, one per grid column, and a test at offset
-// (dx, dy) is the row dy further on, shifted dx columns. Columns and rows
-// past the map are zero, as missing tiles block nothing.
+// (dx, dy) is the row dy further on, shifted dx columns. Past the map no
+// wall blocks and no tile can be entered.
 struct RowBits {
     GridRows bits[C + 1];        // by wall kind
     GridRows exists;
@@ -256,47 +258,71 @@ inline uint64_t Footprint(const GridRows& rows, int32_t level, int32_t row, bool
     return all ? a & (a >> 1) & b & (b >> 1) : a | (a >> 1) | b | (b >> 1);
 }
 
+// Bit j of byte i becomes bit i of byte j: an 8 x 8 transpose of bits.
+constexpr uint64_t TransposeBits(uint64_t x) {
+    uint64_t t = (x ^ (x >> 7)) & 0x00AA00AA00AA00AAull;
+    x ^= t ^ (t << 7);
+    t = (x ^ (x >> 14)) & 0x0000CCCC0000CCCCull;
+    x ^= t ^ (t << 14);
+    t = (x ^ (x >> 28)) & 0x00000000F0F0F0F0ull;
+    x ^= t ^ (t << 28);
+    return x;
+}
+static_assert(TransposeBits(uint64_t{1} << (8 * 3 + 5)) == uint64_t{1} << (8 * 5 + 3));
+static_assert(TransposeBits(0x8000000000000001ull) == 0x8000000000000001ull);
+static_assert(TransposeBits(0xFFull) == 0x0101010101010101ull);
+
+// Bytes 0, 2, 4 and 6 of v as bytes 0..3.
+constexpr uint64_t EvenBytes(uint64_t v) {
+    v &= 0x00FF00FF00FF00FFull;
+    v = (v | (v >> 8)) & 0x0000FFFF0000FFFFull;
+    return (v | (v >> 16)) & 0x00000000FFFFFFFFull;
+}
+static_assert(EvenBytes(0x0807060504030201ull) == 0x07050301ull);
+
+// The 64 cells of a grid row as a row of bits for each of their 16 bits,
+// eight cells at a time: bit by bit, this took longer than the search on
+// an open map.
+std::array<uint64_t, 16> CellBitRows(const Cell* cells) {
+    static_assert(std::endian::native == std::endian::little);
+    std::array<uint64_t, 16> planes{};
+    for (int chunk = 0; chunk < kGridStride / 8; ++chunk) {
+        uint64_t first = 0, second = 0;
+        std::memcpy(&first, cells + 8 * chunk, sizeof first);
+        std::memcpy(&second, cells + 8 * chunk + 4, sizeof second);
+        const uint64_t low = TransposeBits(EvenBytes(first) | EvenBytes(second) << 32);
+        const uint64_t high = TransposeBits(EvenBytes(first >> 8) | EvenBytes(second >> 8) << 32);
+        for (int bit = 0; bit < 8; ++bit) {
+            planes[static_cast<size_t>(bit)] |= ((low >> (8 * bit)) & 0xFF) << (8 * chunk);
+            planes[static_cast<size_t>(bit + 8)] |= ((high >> (8 * bit)) & 0xFF) << (8 * chunk);
+        }
+    }
+    return planes;
+}
+
 RowBits gRowBits;
 
 void BuildWallRows() {
     PathSearch& s = gPathSearch;
     RowBits& b = gRowBits;
-    // Rows 0 and rows + 1 .. 63 of the grid lie off the map and stay zero.
+    // The grid's rows and columns off the map hold no tiles.
     for (int32_t level = 0; level < kMapLevels; ++level)
         for (int32_t row = 0; row < kGridRows; ++row) {
-            uint64_t exists = 0, floor = 0, impassable = 0, other = 0, solid = 0;
-            uint64_t west = 0, north = 0, slidingWest = 0, slidingNorth = 0;
-            if (row >= 1 && row <= s.rows) {
-                const uint32_t first = GridIndex(0, row - 1, level);
-                // Without branches: walls and units come and go along a row.
-                auto bit = [](uint64_t c, Cell flag, int32_t column) {
-                    return uint64_t{(c & flag) != 0} << column;
-                };
-                for (int32_t x = 0; x < s.columns; ++x) {
-                    const uint64_t c = s.cells[first + static_cast<uint32_t>(x)];
-                    const int32_t column = x + 1;
-                    exists |= bit(c, kCellExists, column);
-                    floor |= bit(c, kCellFloor, column);
-                    impassable |= bit(c, kCellImpassable, column);
-                    other |= bit(c, kCellOtherUnit, column);
-                    solid |= bit(c, kCellSolidContent, column);
-                    west |= bit(c, kCellWestWall, column);
-                    north |= bit(c, kCellNorthWall, column);
-                    slidingWest |= bit(c, kCellSlidingWest, column);
-                    slidingNorth |= bit(c, kCellSlidingNorth, column);
-                }
-            }
+            const std::array<uint64_t, 16> planes = CellBitRows(&s.cells[GridIndex(-1, row - 1, level)]);
+            auto plane = [&planes](Cell flag) { return planes[static_cast<size_t>(std::countr_zero(flag))]; };
+            const uint64_t impassable = plane(kCellImpassable);
+            const uint64_t other = plane(kCellOtherUnit);
             const size_t l = static_cast<size_t>(level);
             const size_t r = static_cast<size_t>(row);
-            b.bits[W][l][r] = west;
-            b.bits[N][l][r] = north;
-            b.bits[SW][l][r] = slidingWest;
-            b.bits[SN][l][r] = slidingNorth;
+            b.bits[W][l][r] = plane(kCellWestWall);
+            b.bits[N][l][r] = plane(kCellNorthWall);
+            b.bits[SW][l][r] = plane(kCellSlidingWest);
+            b.bits[SN][l][r] = plane(kCellSlidingNorth);
             b.bits[C][l][r] = impassable;
-            b.exists[l][r] = exists;
-            b.floor[l][r] = floor;
-            b.badToEnter[l][r] = impassable | other | ~exists;
-            b.solidOrOther[l][r] = solid | other;
+            b.exists[l][r] = plane(kCellExists);
+            b.floor[l][r] = plane(kCellFloor);
+            b.badToEnter[l][r] = impassable | other | ~plane(kCellExists);
+            b.solidOrOther[l][r] = plane(kCellSolidContent) | other;
         }
     // Only rows with tiles on them are asked; the tables reach two rows on.
     for (int32_t level = 0; level < kMapLevels; ++level)
