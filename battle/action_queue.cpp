@@ -745,6 +745,9 @@ void ActionQueue::AnimateAction() {
 void ActionQueue::FinishAction() {
     ActionEntry& e = Running();
     GameObject& g = gGame;
+    // Set when this entry already relit the map; nothing after that here
+    // moves a unit, a part or a light.
+    bool lit = false;
     switch (e.code) {
         case kStep: FinishStep(*this, e); break;
         case kOpenHingedDoor: FinishHingedDoor(*this, e); break;
@@ -754,6 +757,7 @@ void ActionQueue::FinishAction() {
         case kLeaveFiringPose: g.MoveCursorTo(g.cursorX, g.cursorY); break;
         case kEndOfSequence:
             ComputeLighting(g);
+            lit = true;
             if (Unit* s = g.selectedUnit) {
                 s->flags &= static_cast<uint8_t>(~kUnitWalking);
                 s->UpdatePose();
@@ -772,7 +776,7 @@ void ActionQueue::FinishAction() {
     begun = 0;
     runningIndex++;
     if (runningIndex >= count) {
-        ComputeLighting(g);
+        if (!lit) ComputeLighting(g);
         count = 0;
         running = 0;
         g.actionFrame = 0;
