@@ -1,6 +1,8 @@
 #include "battleui/frame_renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "battle/action_queue.h"
 #include "battle/game_object.h"
@@ -52,6 +54,46 @@ bool PictureHidesFrame() {
     const int64_t y = p->y;
     return x <= 0 && y <= 0 && x + w >= b->width && y + h >= b->height &&
            static_cast<int64_t>(image.PixelCount()) >= w * h;
+}
+
+// The last frame the covering picture was drawn into, and what it was
+// drawn from. At full strength the blend keeps nothing of the target, so
+// the same bytes, colours and place give the same pixels again, and a
+// frame of the unwatched turn is a copy.
+struct CoveredFrame {
+    std::array<uint16_t, static_cast<size_t>(kBackBufferWidth) * kBackBufferHeight> pixels;
+    std::array<uint8_t, 4 + static_cast<size_t>(kBackBufferWidth) * kBackBufferHeight> image;
+    size_t imageSize;
+    std::array<uint32_t, 256> colours;
+    int32_t x;
+    int32_t y;
+    bool valid;
+};
+
+constinit CoveredFrame gCoveredFrame{};
+
+// Only when PictureHidesFrame() holds.
+void DrawCoveringPicture() {
+    const Picture* p = gGame.alienTurnPicture;
+    const Image image = p->GetImage();
+    const auto& colours = gPalettes[p->paletteSlot].colours;
+    Surface& b = *gBackBuffer;
+    CoveredFrame& c = gCoveredFrame;
+    const bool fits = image.size <= c.image.size() && b.width == kBackBufferWidth && b.height == kBackBufferHeight;
+    if (fits && c.valid && c.x == p->x && c.y == p->y && c.imageSize == image.size && c.colours == colours &&
+        std::memcmp(c.image.data(), image.bytes, image.size) == 0) {
+        std::memcpy(b.pixels, c.pixels.data(), sizeof c.pixels);
+        return;
+    }
+    DrawAlienTurnPicture(0);
+    c.valid = fits;
+    if (!fits) return;
+    std::memcpy(c.pixels.data(), b.pixels, sizeof c.pixels);
+    std::memcpy(c.image.data(), image.bytes, image.size);
+    c.imageSize = image.size;
+    c.colours = colours;
+    c.x = p->x;
+    c.y = p->y;
 }
 
 }  // namespace
@@ -109,7 +151,8 @@ void FrameRenderer::RenderFrame() {
     if (g.fadeCounter > 0) {
         BlendRectRgb(0, 0, kBackBufferWidth, kBackBufferHeight, 0, 0, 0, kEndFadeAlpha);
     } else if (level < kFadeGone) {
-        DrawAlienTurnPicture(level);
+        if (mapHidden) DrawCoveringPicture();
+        else DrawAlienTurnPicture(level);
         DrawMessageLog();
     }
     mapHidden = 0;

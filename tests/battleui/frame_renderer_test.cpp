@@ -210,7 +210,9 @@ TEST_F(FrameRendering, AlienTurnPictureFadesInAndOut) {
 // the same frame composed by hand: the whole view drawn, the picture blended
 // over it by the formula wherever it has a pixel, the messages on top. Only
 // the picture as loaded, at full strength, covers every pixel; moved, cut
-// short or fading, the map shows where it does not reach or through it.
+// short or fading, the map shows where it does not reach or through it. A
+// frame like the last one is the same again; a changed colour or pixel of
+// the picture shows at once.
 TEST_F(FrameRendering, AFrameUnderThePictureIsTheFrameDrawnInFull) {
     GameObject& g = gGame;
     Picture* p = g.alienTurnPicture;
@@ -219,15 +221,27 @@ TEST_F(FrameRendering, AFrameUnderThePictureIsTheFrameDrawnInFull) {
     ASSERT_EQ(image.Width(), kBackBufferWidth);
     ASSERT_EQ(image.Height(), kBackBufferHeight);
     const uint32_t size = p->dataSize;
+    constexpr size_t kChangedPixel = 150 * 240 + 120;
+    uint8_t* pixel = p->data + 4 + kChangedPixel;
+    uint32_t& colour = gPalettes[p->paletteSlot].colours[*pixel];
+    const uint8_t pixelWas = *pixel;
+    const uint32_t colourWas = colour;
     g.PushStatusMessage("UNDER THE PICTURE", true);
-    struct Case { const char* what; int x, y; uint32_t cut; int level; };
-    for (const Case& k : {Case{"as loaded", 0, 0, 0, 0}, Case{"a column off", 1, 0, 0, 0},
-                          Case{"a row off", 0, -1, 0, 0}, Case{"a row short", 0, 0, kBackBufferWidth, 0},
-                          Case{"fading", 0, 0, 0, 4}}) {
+    struct Case { const char* what; int x, y; uint32_t cut; int level; bool newColour, newPixel; };
+    Buffer last;
+    for (const Case& k : {Case{"as loaded", 0, 0, 0, 0, false, false}, Case{"again", 0, 0, 0, 0, false, false},
+                          Case{"a colour changed", 0, 0, 0, 0, true, false},
+                          Case{"a pixel changed", 0, 0, 0, 0, false, true},
+                          Case{"as loaded once more", 0, 0, 0, 0, false, false},
+                          Case{"a column off", 1, 0, 0, 0, false, false}, Case{"a row off", 0, -1, 0, 0, false, false},
+                          Case{"a row short", 0, 0, kBackBufferWidth, 0, false, false},
+                          Case{"fading", 0, 0, 0, 4, false, false}}) {
         SCOPED_TRACE(k.what);
         p->x = k.x;
         p->y = k.y;
         p->dataSize = size - k.cut;
+        *pixel = k.newPixel ? static_cast<uint8_t>(pixelWas + 1) : pixelWas;
+        colour = k.newColour ? colourWas ^ 0x0841 : colourWas;
         gTurnController->alienTurn = 1;
         g.alienFadeTarget = 1;
         g.alienFadeStep = 0;
@@ -258,16 +272,23 @@ TEST_F(FrameRendering, AFrameUnderThePictureIsTheFrameDrawnInFull) {
         size_t wrong = 0;
         for (size_t i = 0; i < kPixels; ++i) wrong += frame[i] != composed[i];
         EXPECT_EQ(wrong, 0u);
+        // The changes are there to see.
+        if (k.newColour || k.newPixel) {
+            EXPECT_NE(frame[kChangedPixel], last[kChangedPixel]);
+        }
         // Where the picture leaves a strip uncovered, the map is there.
         const size_t probe = k.x == 1 ? 150 * 240 : 319 * 240 + 120;
         if (k.x == 1 || k.y == -1 || k.cut) {
             EXPECT_NE(view[probe], kSentinel);
             EXPECT_EQ(frame[probe], view[probe]);
         }
+        last = frame;
     }
     p->x = 0;
     p->y = 0;
     p->dataSize = size;
+    *pixel = pixelWas;
+    colour = colourWas;
 }
 
 TEST_F(FrameRendering, EndOfBattleDarkensTheLastFrame) {
