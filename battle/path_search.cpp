@@ -365,23 +365,24 @@ inline bool RowBit(const GridRows& rows, int32_t level, uint32_t i) {
 // The stairs rule of a horizontal step from tile `from` towards the first
 // target `to` on the same level: a walker steps down off an edge, climbs
 // from a stair, or stays on its level. Writes the level the step ends on.
-bool ApplyStairsRule(uint32_t from, uint32_t to, bool large, int32_t& level, bool& stairs) {
+template <bool kLarge>
+bool ApplyStairsRule(uint32_t from, uint32_t to, int32_t& level, bool& stairs) {
     const PathSearch& s = gPathSearch;
     const auto& cells = s.cells;
     const int32_t z = level;
     const Cell f = cells[from];
     const Cell t = cells[to];
     if (!HasFloor(t) && HasFloor(f) && !s.canFly && z > 0 &&
-        (!large || (!HasFloor(cells[to + kEastCell]) && HasFloor(cells[from + kEastCell])))) {
+        (!kLarge || (!HasFloor(cells[to + kEastCell]) && HasFloor(cells[from + kEastCell])))) {
         if (!HasFloor(cells[to - kUpCell])) return false;
-        if (large && !HasFloor(cells[to + kEastCell - kUpCell])) return false;
+        if (kLarge && !HasFloor(cells[to + kEastCell - kUpCell])) return false;
         level = z - 1;
         stairs = true;
         return true;
     }
     if (Has(f, kCellStair) && !HasFloor(cells[from + kUpCell]) && HasFloor(cells[to + kUpCell]) &&
-        (!large || (Has(cells[from + kEastCell], kCellStair) && !HasFloor(cells[from + kEastCell + kUpCell]) &&
-                    HasFloor(cells[to + kEastCell + kUpCell])))) {
+        (!kLarge || (Has(cells[from + kEastCell], kCellStair) && !HasFloor(cells[from + kEastCell + kUpCell]) &&
+                     HasFloor(cells[to + kEastCell + kUpCell])))) {
         level = z + 1;
         stairs = true;
         return true;
@@ -392,26 +393,26 @@ bool ApplyStairsRule(uint32_t from, uint32_t to, bool large, int32_t& level, boo
 }
 
 // The step tests give the grid index the step ends on, 0 when it fails.
-uint32_t SmallStep(int32_t d, uint32_t i) {
+template <int32_t d>
+uint32_t SmallStep(uint32_t i) {
     PathSearch& s = gPathSearch;
-    const uint32_t to = i + static_cast<uint32_t>(kNeighbourCells[static_cast<size_t>(d)]);
+    const uint32_t to = i + static_cast<uint32_t>(kNeighbourCells[d]);
     const Cell target = s.cells[to];
     if (!Has(target, kCellExists) || Has(target, kCellImpassable | kCellBlocksSmall)) return 0;
     bool stairs = false;
     uint32_t reached = to;
-    if (d < kUp) {
+    if constexpr (d < kUp) {
         int32_t level = s.currentLevel;
-        if (!ApplyStairsRule(i, to, false, level, stairs)) return 0;
+        if (!ApplyStairsRule<false>(i, to, level, stairs)) return 0;
         reached = to + static_cast<uint32_t>((level - s.currentLevel) * kUpCell);
         const Cell r = s.cells[reached];
         if (!Has(r, kCellExists) || Has(r, kCellSpottedOther)) return 0;
-        if (RowBit(s.wallRows[static_cast<size_t>(d)], level, i)) return 0;
+        if (RowBit(s.wallRows[d], level, i)) return 0;
     } else {
         const Cell from = s.cells[i];
-        const bool up = d == kUp;
         if (!s.canFly) {
             if (!LiftFloor(from) || !LiftFloor(target)) return 0;
-        } else if (up) {
+        } else if constexpr (d == kUp) {
             if (HasFloor(target) && (!LiftFloor(from) || !LiftFloor(target))) return 0;
         } else {
             if (HasFloor(from) && (!LiftFloor(from) || !LiftFloor(target))) return 0;
@@ -422,32 +423,35 @@ uint32_t SmallStep(int32_t d, uint32_t i) {
     return reached;
 }
 
-uint32_t LargeStepTest(int32_t d, uint32_t i) {
+template <int32_t d>
+uint32_t LargeStepTest(uint32_t i) {
     PathSearch& s = gPathSearch;
     const int32_t level = s.currentLevel;
-    if (d < kUp) {
-        const uint32_t to = i + static_cast<uint32_t>(kNeighbourCells[static_cast<size_t>(d)]);
+    if constexpr (d < kUp) {
+        const uint32_t to = i + static_cast<uint32_t>(kNeighbourCells[d]);
         if (!Has(s.cells[to], kCellExists)) return 0;
         int32_t reached = level;
         bool stairs = false;
-        if (!ApplyStairsRule(i, to, true, reached, stairs)) return 0;
+        if (!ApplyStairsRule<true>(i, to, reached, stairs)) return 0;
         // The footprint on the level reached, the tiles it enters and the
         // walls it crosses.
-        if (!RowBit(s.wallRows[static_cast<size_t>(d)], reached, i)) return 0;
+        if (!RowBit(s.wallRows[d], reached, i)) return 0;
         s.stepViaStairs = stairs;
         return to + static_cast<uint32_t>((reached - level) * kUpCell);
+    } else {
+        // Only a flier leaves its level, through open air.
+        if (!s.canFly) return 0;
+        if (!RowBit(d == kUp ? s.riseRows : s.sinkRows, level, i)) return 0;
+        s.stepViaStairs = false;
+        return i + static_cast<uint32_t>(kNeighbourCells[d]);
     }
-    // Only a flier leaves its level, through open air.
-    if (!s.canFly) return 0;
-    if (!RowBit(d == kUp ? s.riseRows : s.sinkRows, level, i)) return 0;
-    s.stepViaStairs = false;
-    return i + static_cast<uint32_t>(kNeighbourCells[static_cast<size_t>(d)]);
 }
 
-uint32_t StepTest(int32_t d, uint32_t i) {
+template <bool kLarge, int32_t d>
+uint32_t StepTest(uint32_t i) {
     PathSearch& s = gPathSearch;
     s.stepTests++;
-    const uint32_t n = s.large ? LargeStepTest(d, i) : SmallStep(d, i);
+    const uint32_t n = kLarge ? LargeStepTest<d>(i) : SmallStep<d>(i);
     if (n) {
         s.stepX = GridColumn(n) - 1;
         s.stepY = GridRow(n) - 1;
@@ -523,7 +527,7 @@ void Push(uint32_t i) {
 // cannot improve anything and its test is skipped. A missing tile, on the
 // map or off it, has cost 0 and is never improved. The tests are combined
 // without branches: which of them holds is hard to foresee.
-template <bool kLeavesLevel, int32_t d>
+template <bool kLarge, bool kLeavesLevel, int32_t d>
 inline void TryStep(uint32_t i, int32_t base, const std::array<uint8_t, kDirectionCount>& stepCosts, bool mayStepDown,
                     bool mayClimb) {
     PathSearch& s = gPathSearch;
@@ -539,19 +543,20 @@ inline void TryStep(uint32_t i, int32_t base, const std::array<uint8_t, kDirecti
     }
     // Without them a missing tile's cost 0 is never beaten.
     if (!mayImprove) return;
-    const uint32_t n = StepTest(d, i);
+    const uint32_t n = StepTest<kLarge, d>(i);
     if (!n || cost >= s.costs[n]) return;
     s.costs[n] = static_cast<uint8_t>(cost);
     s.marks[n] = static_cast<uint8_t>((s.marks[n] & kMarkQueued) | d | (s.stepViaStairs ? kMarkStairs : 0));
     if (cost < kPushCostLimit) Push(n);
 }
 
-template <bool kLeavesLevel, int32_t... d>
+template <bool kLarge, bool kLeavesLevel, int32_t... d>
 inline void TrySteps(std::integer_sequence<int32_t, d...>, uint32_t i, int32_t base,
                      const std::array<uint8_t, kDirectionCount>& stepCosts, bool mayStepDown, bool mayClimb) {
-    (TryStep<kLeavesLevel, d>(i, base, stepCosts, mayStepDown, mayClimb), ...);
+    (TryStep<kLarge, kLeavesLevel, d>(i, base, stepCosts, mayStepDown, mayClimb), ...);
 }
 
+template <bool kLarge>
 void Expand(uint32_t i) {
     PathSearch& s = gPathSearch;
     const int32_t base = s.costs[i];
@@ -569,8 +574,8 @@ void Expand(uint32_t i) {
     // nor a stair.
     constexpr auto kAll = std::make_integer_sequence<int32_t, kDirectionCount>{};
     const auto& stepCosts = kStepCosts[s.marks[i] & kMarkArrival];
-    if (mayStepDown || mayClimb) TrySteps<true>(kAll, i, base, stepCosts, mayStepDown, mayClimb);
-    else TrySteps<false>(kAll, i, base, stepCosts, false, false);
+    if (mayStepDown || mayClimb) TrySteps<kLarge, true>(kAll, i, base, stepCosts, mayStepDown, mayClimb);
+    else TrySteps<kLarge, false>(kAll, i, base, stepCosts, false, false);
 }
 
 }  // namespace
@@ -611,7 +616,8 @@ bool GameObject::FindPath(int32_t x, int32_t y, int32_t level, int32_t startFaci
             const uint32_t i = s.lists[static_cast<size_t>(taken)][static_cast<size_t>(k)];
             // Taken off its list, so an improved cost can queue it again.
             s.marks[i] &= static_cast<uint8_t>(~kMarkQueued);
-            Expand(i);
+            if (s.large) Expand<true>(i);
+            else Expand<false>(i);
         }
         s.listCounts[static_cast<size_t>(taken)] = 0;
         const uint8_t targetCost = s.costs[targetIndex];
