@@ -1,7 +1,6 @@
 #include "battle/vision.h"
 
 #include <algorithm>
-#include <bitset>
 #include <cmath>
 #include <cstdlib>
 
@@ -51,27 +50,28 @@ void MarkSeen(Tile& t) {
     t.visibility |= kVisibleNow;
 }
 
-// A player's view of the column of a tile it reaches: up through open
-// ceilings, down to the first floor.
-void LookAlongColumn(Unit& observer, const GameObject& g, int32_t x, int32_t y, int32_t eye) {
-    auto at = [&](int32_t level) -> Tile* {
-        return level < 0 || level >= kMapLevels
-                   ? nullptr
-                   : g.tiles[static_cast<size_t>(level)][static_cast<size_t>(y)][static_cast<size_t>(x)];
-    };
+// A player's view of the column of a tile a ray reaches, from the ray's
+// level: up through open ceilings, down to the first floor. Each tile is
+// marked and its unit noted once (noting a unit again changes nothing).
+void TakeInColumn(Unit& observer, const GameObject& g, int32_t x, int32_t y, int32_t eye) {
+    std::array<Tile*, kMapLevels> column{};
+    for (size_t level = 0; level < kMapLevels; ++level)
+        column[level] = g.tiles[level][static_cast<size_t>(y)][static_cast<size_t>(x)];
     auto take = [&](Tile& t) {
         MarkSeen(t);
         if (t.occupant) NoteSeenTile(observer, t);
     };
     for (int32_t level = eye; level < kMapLevels; ++level) {
-        Tile* t = at(level);
+        Tile* t = column[static_cast<size_t>(level)];
         if (!t) break;
         take(*t);
-        const Tile* up = at(level + 1);
+        const Tile* up = level + 1 < kMapLevels ? column[static_cast<size_t>(level + 1)] : nullptr;
         if (up && up->Floor()) break;
     }
-    for (int32_t level = eye; level >= 0; --level) {
-        Tile* t = at(level);
+    const Tile* at = column[static_cast<size_t>(eye)];
+    if (!at || at->Floor()) return;
+    for (int32_t level = eye - 1; level >= 0; --level) {
+        Tile* t = column[static_cast<size_t>(level)];
         if (!t) break;
         take(*t);
         if (t->Floor()) break;
@@ -97,15 +97,49 @@ bool RayPassesFreely(const GameObject& g, const Tile& t) {
     return !content || ContentNeverBlocksSight(g, *content) || IsLoftTemplateEmpty(content->LoftTemplate(kEyeLayer));
 }
 
-// The tiles one look has already taken in: a second ray through them would
-// mark and note the same again.
-using TilesTakenIn = std::bitset<kMapMaxTiles * kMapMaxTiles>;
+// The tiles one look has already taken in, by row and column: a second ray
+// through them would mark and note the same again.
+using TilesTakenIn = std::array<uint8_t, kMapMaxTiles * kMapMaxTiles>;
 
 // A view ray's coordinate: single precision, 16 voxels a tile, off the map
 // once it truncates below 0.
 using RayAxis = LineAxis<float, 16, true>;
 
-int32_t CastRay(Unit& unit, const GameObject& g, const ViewRay& ray, int32_t eye, TilesTakenIn* taken) {
+// The steps at which a view ray moves on to the next tile along one axis,
+// by ray, axis and origin tile. They depend on nothing else, so each list is
+// worked out the first time a ray needs it and kept. A ray moves at most
+// 248 / 240 voxels a step, so it crosses at most 16 tile edges on an axis,
+// each time into the neighbouring tile.
+constexpr int kMaxRayCrossings = 17;
+struct RayCrossings {
+    uint8_t built = 0;
+    uint8_t count = 0;
+    std::array<uint8_t, kMaxRayCrossings + 1> steps{};   // then kRaySteps
+
+    int32_t Step(int32_t i) const { return steps[static_cast<size_t>(i)]; }
+};
+std::array<std::array<std::array<RayCrossings, kMapMaxTiles>, 2>, kViewRayCount> gRayCrossings;
+
+const RayCrossings& CrossingsOf(int32_t rayIndex, int32_t axis, int32_t origin, const RayAxis& line) {
+    RayCrossings& c =
+        gRayCrossings[static_cast<size_t>(rayIndex)][static_cast<size_t>(axis)][static_cast<size_t>(origin)];
+    if (c.built) return c;
+    c.built = 1;
+    c.count = 0;
+    int32_t cell = origin;
+    for (int32_t k = 0; c.count < kMaxRayCrossings;) {
+        int32_t next = cell;
+        k = line.NextChange(k, cell, kRaySteps, next);
+        if (k >= kRaySteps) break;
+        c.steps[c.count++] = static_cast<uint8_t>(k);
+        cell = next;
+    }
+    c.steps[c.count] = kRaySteps;
+    return c;
+}
+
+int32_t CastRay(Unit& unit, const GameObject& g, int32_t rayIndex, int32_t eye, TilesTakenIn* taken) {
+    const ViewRay& ray = gViewRays[static_cast<size_t>(rayIndex)];
     const int32_t ox = unit.tile->x * 16 + 8;
     const int32_t oy = unit.tile->y * 16 + 8;
     const float len = 16.0f * std::sqrt(static_cast<float>(ray.dx * ray.dx + ray.dy * ray.dy));
@@ -119,29 +153,34 @@ int32_t CastRay(Unit& unit, const GameObject& g, const ViewRay& ray, int32_t eye
     // (cx, cy).
     int32_t cx = unit.tile->x;
     int32_t cy = unit.tile->y;
-    int32_t nextCx = cx;
-    int32_t nextCy = cy;
-    int32_t nx = ax.NextChange(0, cx, kRaySteps, nextCx);
-    int32_t ny = ay.NextChange(0, cy, kRaySteps, nextCy);
+    const RayCrossings& crossingsX = CrossingsOf(rayIndex, 0, cx, ax);
+    const RayCrossings& crossingsY = CrossingsOf(rayIndex, 1, cy, ay);
+    const int32_t dirX = ax.step > 0 ? 1 : -1;
+    const int32_t dirY = ay.step > 0 ? 1 : -1;
+    int32_t ix = 0;
+    int32_t iy = 0;
+    int32_t nx = crossingsX.Step(0);
+    int32_t ny = crossingsY.Step(0);
+    // The first step past the budget.
+    int32_t beyondBudget = kRaySteps + 1;
     for (int32_t k = 0;;) {
         const int32_t end = std::min(nx, ny);
         if (cx < 0 || cy < 0 || cx >= columns || cy >= rows) return k;
         Tile* t = grid[static_cast<size_t>(cy)][static_cast<size_t>(cx)];
         if (!t) return k;
         auto takeIn = [&] {
-            const size_t index = static_cast<size_t>(cy) * kMapMaxTiles + static_cast<size_t>(cx);
-            if (taken && taken->test(index)) return;
-            if (taken) taken->set(index);
-            MarkSeen(*t);
-            LookAlongColumn(unit, g, cx, cy, eye);
-            if (t->occupant) NoteSeenTile(unit, *t);
+            if (taken) {
+                uint8_t& done = (*taken)[static_cast<size_t>(cy) * kMapMaxTiles + static_cast<size_t>(cx)];
+                if (done) return;
+                done = 1;
+            }
+            TakeInColumn(unit, g, cx, cy, eye);
         };
         if (RayPassesFreely(g, *t)) {
             // No smoke, walls or solid content: only the budget and the
             // tile's entry matter.
-            if (static_cast<float>(k) > budget) return k;
+            if (k >= beyondBudget) return k;
             takeIn();
-            const int32_t beyondBudget = static_cast<int32_t>(budget) + 1;
             if (beyondBudget < end) return beyondBudget;
         } else {
             const int32_t stage = t->HasSmoke() ? t->FireStage() : 0;
@@ -150,8 +189,11 @@ int32_t CastRay(Unit& unit, const GameObject& g, const ViewRay& ray, int32_t eye
             for (int32_t i = k; i < end; ++i) {
                 const auto px = static_cast<int32_t>(ax.PositionAt(i));
                 const auto py = static_cast<int32_t>(ay.PositionAt(i));
-                if (stage) budget = std::max(0.0f, budget - 2.0f * static_cast<float>(stage));
-                if (static_cast<float>(i) > budget) return i;
+                if (stage) {
+                    budget = std::max(0.0f, budget - 2.0f * static_cast<float>(stage));
+                    beyondBudget = static_cast<int32_t>(budget) + 1;
+                }
+                if (i >= beyondBudget) return i;
                 if (WallStopsRay(*t, kSlotWestWall, px, py, px % 16 == 0)) return i;
                 if (WallStopsRay(*t, kSlotNorthWall, px, py, false)) return i;
                 if (i == k) takeIn();
@@ -161,12 +203,12 @@ int32_t CastRay(Unit& unit, const GameObject& g, const ViewRay& ray, int32_t eye
         if (end >= kRaySteps) return kRaySteps;
         k = end;
         if (nx == end) {
-            cx = nextCx;
-            nx = ax.NextChange(end, cx, kRaySteps, nextCx);
+            cx += dirX;
+            nx = crossingsX.Step(++ix);
         }
         if (ny == end) {
-            cy = nextCy;
-            ny = ay.NextChange(end, cy, kRaySteps, nextCy);
+            cy += dirY;
+            ny = crossingsY.Step(++iy);
         }
     }
 }
@@ -199,9 +241,9 @@ void UpdatePlayerUnitVision(Unit& unit) {
     }
     const int32_t eye = EyeLevel(unit);
     const size_t facing = unit.facing & 7u;
-    TilesTakenIn taken;
-    for (const ViewRay& ray : gViewRays)
-        if (ray.enabled[facing]) CastRay(unit, g, ray, eye, &taken);
+    TilesTakenIn taken{};
+    for (int32_t r = 0; r < kViewRayCount; ++r)
+        if (gViewRays[static_cast<size_t>(r)].enabled[facing]) CastRay(unit, g, r, eye, &taken);
 }
 
 bool InSeenList(const Unit& observer, const Unit& u) {
@@ -240,7 +282,7 @@ int32_t AffordableMode(const Unit& unit, const BattleItem* item, int32_t* cost) 
 
 int32_t CastViewRay(Unit& unit, int32_t rayIndex) {
     if (!unit.tile || rayIndex < 0 || rayIndex >= kViewRayCount) return 0;
-    return CastRay(unit, gGame, gViewRays[static_cast<size_t>(rayIndex)], EyeLevel(unit), nullptr);
+    return CastRay(unit, gGame, rayIndex, EyeLevel(unit), nullptr);
 }
 
 void BuildRayTables() {
@@ -255,6 +297,9 @@ void BuildRayTables() {
         gViewRays[static_cast<size_t>(90 + k)].dy = 15 - k;
     }
     for (ViewRay& r : gViewRays) r.enabled.fill(0);
+    for (auto& byAxis : gRayCrossings)
+        for (auto& byOrigin : byAxis)
+            for (RayCrossings& c : byOrigin) c.built = 0;
     for (int f = 0; f < kFacings; ++f)
         for (int k = 0; k < kRaysPerFacing; ++k)
             gViewRays[static_cast<size_t>((15 * f + k) % kViewRayCount)].enabled[static_cast<size_t>(f)] = 1;
