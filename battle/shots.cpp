@@ -220,25 +220,33 @@ int32_t HitKindOnTile(const GameObject& g, const Tile& t, int32_t x, int32_t y, 
 }
 
 // Which line-of-fire templates are empty, worked out again whenever other
-// templates are loaded.
-const std::vector<uint8_t>& EmptyLoftTemplates() {
+// templates are loaded: by template number, and as a table of the numbers a
+// part can name (1 = some voxel is solid) that needs no bounds test.
+struct LoftFill {
+    std::vector<uint8_t> empty;
+    std::array<uint8_t, 256> solid{};
+};
+
+const LoftFill& LoftTemplateFill() {
     static const uint16_t* cachedRows = nullptr;
     static int32_t cachedCount = -1;
-    static std::vector<uint8_t> empty;
+    static LoftFill fill;
     if (cachedRows != gLoftTemplates.rows || cachedCount != gLoftTemplates.rowCount) {
         cachedRows = gLoftTemplates.rows;
         cachedCount = gLoftTemplates.rowCount;
-        empty.assign(static_cast<size_t>(gLoftTemplates.TemplateCount()), 1);
+        fill.empty.assign(static_cast<size_t>(gLoftTemplates.TemplateCount()), 1);
+        fill.solid.fill(0);
         for (int32_t i = 0; i < gLoftTemplates.TemplateCount(); ++i)
             for (int32_t r = 0; r < kLoftRows; ++r)
-                if (gLoftTemplates.Row(i, r)) empty[static_cast<size_t>(i)] = 0;
+                if (gLoftTemplates.Row(i, r)) fill.empty[static_cast<size_t>(i)] = 0;
+        for (size_t i = 0; i < fill.solid.size() && i < fill.empty.size(); ++i) fill.solid[i] = fill.empty[i] ? 0 : 1;
     }
-    return empty;
+    return fill;
 }
 
 // No part or unit of the tile has a solid voxel on layers lo..hi (both in
-// 0..11); `empty` is the table of empty templates.
-bool TileClearOnLayers(const GameObject& g, const Tile& t, int32_t lo, int32_t hi, const std::vector<uint8_t>& empty) {
+// 0..11); `solid` is the fill table of the templates.
+bool TileClearOnLayers(const GameObject& g, const Tile& t, int32_t lo, int32_t hi, const std::array<uint8_t, 256>& solid) {
     if (t.occupant && UnitIsTestable(g, t.occupant)) return false;
     if (t.level > 0) {
         const Tile* below = g.tiles[t.level - 1u][t.y][t.x];
@@ -246,10 +254,8 @@ bool TileClearOnLayers(const GameObject& g, const Tile& t, int32_t lo, int32_t h
     }
     for (const TilePart* part : t.parts) {
         if (!part) continue;
-        for (int32_t layer = lo; layer <= hi; ++layer) {
-            const uint8_t n = part->loftLayers[static_cast<size_t>(layer)];
-            if (n < empty.size() && !empty[n]) return false;
-        }
+        for (int32_t layer = lo; layer <= hi; ++layer)
+            if (solid[part->loftLayers[static_cast<size_t>(layer)]]) return false;
     }
     return true;
 }
@@ -276,7 +282,7 @@ void StartFlight(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t tx, 
 }  // namespace
 
 bool IsLoftTemplateEmpty(int32_t t) {
-    const std::vector<uint8_t>& empty = EmptyLoftTemplates();
+    const std::vector<uint8_t>& empty = LoftTemplateFill().empty;
     if (t < 0 || t >= static_cast<int32_t>(empty.size())) return true;
     return empty[static_cast<size_t>(t)] != 0;
 }
@@ -329,7 +335,7 @@ bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t t
     const auto samples = static_cast<int32_t>(std::min(std::ceil(line.range), static_cast<double>(kMaxTraceSteps)));
     const int32_t columns = g.MapColumns();
     const int32_t rows = g.MapRows();
-    const std::vector<uint8_t>& empty = EmptyLoftTemplates();
+    const std::array<uint8_t, 256>& solid = LoftTemplateFill().solid;
     // The line's tiles one after another: the samples k .. end - 1 lie in
     // tile (cx, cy, cz). The origin's own tile adds no smoke.
     int32_t cx = ax.CellAt(0);
@@ -342,10 +348,16 @@ bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t t
     int32_t ny = ay.NextChange(0, cy, samples, nextCy);
     int32_t nz = az.NextChange(0, cz, samples, nextCz);
     auto tileOf = [&]() -> const Tile* {
-        if (cx < 0 || cy < 0 || cz < 0 || cx >= columns || cy >= rows || cz >= kMapLevels) return nullptr;
+        // Unsigned, a cell of -1 is out as well.
+        if (static_cast<uint32_t>(cx) >= static_cast<uint32_t>(columns) ||
+            static_cast<uint32_t>(cy) >= static_cast<uint32_t>(rows) ||
+            static_cast<uint32_t>(cz) >= static_cast<uint32_t>(kMapLevels))
+            return nullptr;
         return g.tiles[static_cast<size_t>(cz)][static_cast<size_t>(cy)][static_cast<size_t>(cx)];
     };
     const Tile* current = tileOf();
+    // A line that neither climbs nor falls stays on one voxel layer.
+    const bool climbs = az.step != 0;
     int32_t smoke = 0;
     for (int32_t k = 0; k < samples;) {
         const int32_t end = std::min(nx, std::min(ny, nz));
@@ -358,9 +370,9 @@ bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t t
         if (t) {
             // With nothing solid on the layers the samples cross, none of
             // them can stop the line; otherwise each voxel is tested.
-            const int32_t layerA = static_cast<int32_t>(az.PositionAt(k)) % 12;
-            const int32_t layerB = static_cast<int32_t>(az.PositionAt(end - 1)) % 12;
-            if (!TileClearOnLayers(g, *t, std::min(layerA, layerB), std::max(layerA, layerB), empty)) {
+            const int32_t layerA = climbs ? static_cast<int32_t>(az.PositionAt(k)) % 12 : oz % 12;
+            const int32_t layerB = climbs ? static_cast<int32_t>(az.PositionAt(end - 1)) % 12 : layerA;
+            if (!TileClearOnLayers(g, *t, std::min(layerA, layerB), std::max(layerA, layerB), solid)) {
                 for (int32_t i = k; i < end; ++i) {
                     const auto x = static_cast<int32_t>(ax.PositionAt(i));
                     const auto y = static_cast<int32_t>(ay.PositionAt(i));
