@@ -1,5 +1,6 @@
 // The minimap: the map from above at 4 pixels a tile.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 
 #include "battle/game_object.h"
@@ -23,27 +24,56 @@ constexpr int32_t kEnemyQuarters = 12;
 constexpr int32_t kUnshaded = 0;
 constexpr int32_t kUnseenShade = 255;
 
-void DrawMinimapFrame(int32_t x, int32_t y, int32_t frame, int32_t shade) {
-    gSpriteBank.DrawFrame(x, y, gSpriteBank.namedFirstFrames[kFirstScang] + frame, shade);
-}
+// The squares one minimap cell draws, in order: global "scang" frames and
+// their shades.
+struct MinimapCell {
+    static constexpr int kMost = 1 + kMapLevels * 6;   // the ground, then four parts, items and a unit a level
+    // Left unset: only the first count entries are ever read, and clearing
+    // them cost more than the drawing, cell after cell.
+    std::array<int32_t, kMost> frames;
+    std::array<int32_t, kMost> shades;
+    int count = 0;
 
-void DrawMinimapPart(int32_t x, int32_t y, const TilePart* part, int32_t shade) {
-    if (part && part->minimapSymbol != 0) DrawMinimapFrame(x, y, kTileFramesFirst + part->minimapSymbol, shade);
-}
-
-// An active unit's marker on a tile seen right now; a large unit shows the
-// quarter that stands on this tile.
-void DrawMinimapUnit(int32_t x, int32_t y, const Tile& tile, int32_t phase) {
-    const Unit& u = *tile.occupant;
-    const int32_t step = phase / 3;
-    if (!u.IsLarge()) {
-        DrawMinimapFrame(x, y, step + (u.IsPlayerSide() ? 0 : kEnemyMarker), kUnshaded);
-        return;
+    void Add(int32_t frame, int32_t shade) {
+        frames[static_cast<size_t>(count)] = gSpriteBank.namedFirstFrames[kFirstScang] + frame;
+        shades[static_cast<size_t>(count)] = shade;
+        ++count;
     }
-    const Tile* home = u.tile ? u.tile : &tile;
-    const int32_t q = (home->x != tile.x ? 1 : 0) + (home->y != tile.y ? 2 : 0);
-    DrawMinimapFrame(x, y, kLargeQuarters + 4 * step + q + (u.IsPlayerSide() ? 0 : kEnemyQuarters), kUnshaded);
-}
+    void AddPart(const TilePart* part, int32_t shade) {
+        if (part && part->minimapSymbol != 0) Add(kTileFramesFirst + part->minimapSymbol, shade);
+    }
+    // An active unit's marker on a tile seen right now; a large unit shows
+    // the quarter that stands on this tile.
+    void AddUnit(const Tile& tile, int32_t phase) {
+        const Unit& u = *tile.occupant;
+        const int32_t step = phase / 3;
+        if (!u.IsLarge()) {
+            Add(step + (u.IsPlayerSide() ? 0 : kEnemyMarker), kUnshaded);
+            return;
+        }
+        const Tile* home = u.tile ? u.tile : &tile;
+        const int32_t q = (home->x != tile.x ? 1 : 0) + (home->y != tile.y ? 2 : 0);
+        Add(kLargeQuarters + 4 * step + q + (u.IsPlayerSide() ? 0 : kEnemyQuarters), kUnshaded);
+    }
+
+    // Every square is a plain overwrite, so a square that covers the whole
+    // cell hides what was drawn there before it: of the earlier ones only
+    // the frames that may reach past the cell are drawn.
+    void Draw(int32_t x, int32_t y) const {
+        const SpriteBank& bank = gSpriteBank;
+        int first = 0;
+        for (int i = count - 1; i > 0; --i) {
+            if (bank.CoversSquare(frames[static_cast<size_t>(i)], shades[static_cast<size_t>(i)])) {
+                first = i;
+                break;
+            }
+        }
+        for (int i = 0; i < count; ++i) {
+            const size_t k = static_cast<size_t>(i);
+            if (i >= first || !bank.Square(frames[k])) bank.DrawFrame(x, y, frames[k], shades[k]);
+        }
+    }
+};
 
 }  // namespace
 
@@ -63,17 +93,18 @@ void FrameRenderer::DrawMinimap() {
     const int32_t y0 = std::max(oy, 0), y1 = std::min(oy + 80, g.MapRows());
     for (int32_t y = y0; y < y1; ++y)
         for (int32_t x = x0; x < x1; ++x) {
-            const int32_t sx = (x - ox) * 4, sy = (y - oy) * 4;
+            MinimapCell cell;
             for (int32_t level = 0; level < std::max(levels, 1); ++level) {
                 const Tile* t = g.tiles[static_cast<size_t>(level)][static_cast<size_t>(y)][static_cast<size_t>(x)];
                 if (!t) continue;
-                if (level == 0) DrawMinimapPart(sx, sy, ground, t->light);
+                if (level == 0) cell.AddPart(ground, t->light);
                 if (level >= levels) break;
                 const int32_t shade = t->IsKnown() ? t->light : kUnseenShade;
-                for (const TilePart* part : t->parts) DrawMinimapPart(sx, sy, part, shade);
-                if (t->IsKnown() && t->firstItem) DrawMinimapFrame(sx, sy, kItemMarker + phase / 3, shade);
-                if (t->IsVisibleNow() && t->HasActiveUnit()) DrawMinimapUnit(sx, sy, *t, phase);
+                for (const TilePart* part : t->parts) cell.AddPart(part, shade);
+                if (t->IsKnown() && t->firstItem) cell.Add(kItemMarker + phase / 3, shade);
+                if (t->IsVisibleNow() && t->HasActiveUnit()) cell.AddUnit(*t, phase);
             }
+            cell.Draw((x - ox) * 4, (y - oy) * 4);
         }
     if (const Picture* cursor = g.minimapCursorPicture; cursor && cursor->data) cursor->DrawKeyed(63);
     char label[kTextSlotSize + 8];

@@ -405,6 +405,71 @@ void DrawRleSprite(int32_t x, int32_t y, RleSprite frame, const Palette* palette
     }
 }
 
+// A square's frame is a few bytes; the walk gives up well before a long
+// frame's end, and that frame keeps the general routine.
+constexpr size_t kSquareFrameBytes = 64;
+
+bool DecodeSquareSprite(RleSprite frame, SquareSprite* out) {
+    *out = SquareSprite{};
+    if (frame.size() < 2) return true;
+    // The same walk as DrawRleSprite's, relative to the drawing point and
+    // without the target's edges.
+    const uint8_t* code = frame.data();
+    const size_t n = frame.size();
+    int64_t row = code[0];
+    int64_t col = code[1];
+    size_t i = 2;
+    while (i < n) {
+        for (; i < n; ++i, ++col) {
+            if (i >= kSquareFrameBytes) return false;
+            const uint8_t c = code[i];
+            if (c >= 0xFE) break;
+            if (c == 0) continue;
+            if (row > 3 || col > 3) return false;
+            const size_t k = static_cast<size_t>(4 * row + col);
+            out->index[k] = c;
+            out->drawn = static_cast<uint16_t>(out->drawn | 1u << k);
+        }
+        if (i >= n || code[i] == 0xFF) return true;
+        if (i + 1 >= n) return true;
+        col = code[i + 1];
+        ++row;
+        i += 2;
+    }
+    return true;
+}
+
+void DrawSquareSprite(int32_t x, int32_t y, const SquareSprite& square, const Palette* palette) {
+    if (P().screenMode != 1 && P().screenMode != 2) return;
+    if (!Target16() || !P().targetPixels || !palette) return;
+    const uint32_t* colours = palette->colours.data();
+    const int64_t W = std::max(P().targetWidth, 0);
+    const int64_t H = P().targetHeight;
+    const uint32_t drawn = square.drawn;
+    if (x >= 0 && y >= 0 && int64_t{x} + 4 <= W && int64_t{y} + 4 <= H) {
+        for (int32_t r = 0; r < 4; ++r) {
+            uint16_t* dst = Row16(y + r) + x;
+            for (int32_t c = 0; c < 4; ++c) {
+                const int32_t k = 4 * r + c;
+                if (drawn >> k & 1) dst[c] = static_cast<uint16_t>(colours[square.index[static_cast<size_t>(k)]]);
+            }
+        }
+        return;
+    }
+    // At an edge, pixel by pixel, with DrawRleSprite's tests.
+    for (int32_t r = 0; r < 4; ++r) {
+        const int64_t row = int64_t{y} + r;
+        if (row < 0 || row >= H) continue;
+        uint16_t* dst = Row16(static_cast<int32_t>(row));
+        for (int32_t c = 0; c < 4; ++c) {
+            const int32_t k = 4 * r + c;
+            const int64_t col = int64_t{x} + c;
+            if ((drawn >> k & 1) && static_cast<uint64_t>(col) < static_cast<uint64_t>(W))
+                dst[col] = static_cast<uint16_t>(colours[square.index[static_cast<size_t>(k)]]);
+        }
+    }
+}
+
 void FillRectRgb565(int32_t x, int32_t y, int32_t red) {
     if (P().screenMode != 1 && P().screenMode != 2) return;
     if (!Target16()) return;

@@ -3,6 +3,7 @@
 // so a setter and its routine must run with no other drawing in between.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -58,6 +59,15 @@ extern int32_t gTurnBlock;
 // set that holds it. Drawing stops at the end code or at the last byte.
 using RleSprite = std::span<const uint8_t>;
 
+// A run-length frame whose drawn pixels all lie in the 4 x 4 square at its
+// drawing point, decoded: the square's colour indices row by row and a bit
+// (4 x row + column) for each pixel the frame draws.
+struct SquareSprite {
+    std::array<uint8_t, 16> index{};
+    uint16_t drawn = 0;
+    bool Covers() const { return drawn == 0xFFFF; }
+};
+
 // The 565 pixel of three 8-bit components.
 constexpr uint16_t Rgb565(int red, int green, int blue) {
     return static_cast<uint16_t>(((red >> 3) << 11) + ((green >> 2) << 5) + (blue >> 3));
@@ -77,6 +87,11 @@ void BlitImage8(int32_t x, int32_t y, const Image& image, const Palette* palette
 void BlitImage8Keyed(int32_t x, int32_t y, const Image& image, const Palette* palette);
 void FillRectIndexed(int32_t x, int32_t y, uint8_t index, const Palette* palette);
 void DrawRleSprite(int32_t x, int32_t y, RleSprite frame, const Palette* palette);
+// False when the frame draws a pixel outside the square, or runs on for
+// longer than a square's frame can be.
+bool DecodeSquareSprite(RleSprite frame, SquareSprite* out);
+// Draws what DrawRleSprite draws for the frame the square was decoded from.
+void DrawSquareSprite(int32_t x, int32_t y, const SquareSprite& square, const Palette* palette);
 void FillRectRgb565(int32_t x, int32_t y, int32_t red);
 void BlendRectRgb565(int32_t x, int32_t y, int32_t red, int32_t alpha);
 void BlitImage8Blended(int32_t x, int32_t y, const Image& image, const Palette* palette);

@@ -40,6 +40,8 @@ void SpriteBank::Reset() {
     frameTable = nullptr;
     tilePartTable = nullptr;
     tilePartData.fill(nullptr);
+    squareOf.clear();
+    squares.clear();
 }
 
 void SpriteBank::Free() {
@@ -55,6 +57,8 @@ void SpriteBank::Free() {
     delete[] tilePartTable;
     frameTable = nullptr;
     tilePartTable = nullptr;
+    squareOf.clear();
+    squares.clear();
     loaded = 0;
 }
 
@@ -132,6 +136,18 @@ void SpriteBank::BuildIndex() {
             tilePartTable[global] = tilePartData[k] + i;
         }
     }
+    DecodeSquares();
+}
+
+void SpriteBank::DecodeSquares() {
+    squareOf.assign(frameTotal, 0);
+    squares.clear();
+    for (int32_t n = 0; n < frameTotal; ++n) {
+        SquareSprite square;
+        if (!DecodeSquareSprite(frameTable[n], &square)) continue;
+        squares.push_back(square);
+        squareOf[static_cast<size_t>(n)] = static_cast<uint16_t>(squares.size());
+    }
 }
 
 TilePart* SpriteBank::GetTilePart(int32_t n) const {
@@ -151,13 +167,39 @@ int32_t SpriteBank::SetOfFrame(int32_t n) const {
     return -1;
 }
 
+const SquareSprite* SpriteBank::Square(int32_t n) const {
+    if (!useSquares || n < 0 || static_cast<size_t>(n) >= squareOf.size()) return nullptr;
+    const uint16_t k = squareOf[static_cast<size_t>(n)];
+    return k ? &squares[k - 1u] : nullptr;
+}
+
+namespace {
+
+// The palette slot a sprite of that shade is drawn with, or -1: none.
+int32_t ShadeSlot(int32_t shade) {
+    const int32_t slot = gPlatform.spritePaletteBase + std::min(shade, 19);
+    return slot >= 0 && slot < kPaletteSlots ? slot : -1;
+}
+
+}  // namespace
+
+bool SpriteBank::CoversSquare(int32_t n, int32_t shade) const {
+    const SquareSprite* square = Square(n);
+    return square && square->Covers() && ShadeSlot(shade) >= 0;
+}
+
 void SpriteBank::DrawFrame(int32_t x, int32_t y, int32_t n, int32_t shade) const {
     if (!gBackBuffer) return;
-    int32_t slot = gPlatform.spritePaletteBase + std::min(shade, 19);
-    if (slot < 0 || slot >= kPaletteSlots) return;
+    const int32_t slot = ShadeSlot(shade);
+    if (slot < 0) return;
+    const Palette* palette = &gPalettes[static_cast<size_t>(slot)];
+    if (const SquareSprite* square = Square(n)) {
+        gBackBuffer->DrawSquareSprite(x, y, *square, palette);
+        return;
+    }
     RleSprite frame = Frame(n);
     if (frame.empty()) return;
-    gBackBuffer->DrawRleSprite(x, y, frame, &gPalettes[static_cast<size_t>(slot)]);
+    gBackBuffer->DrawRleSprite(x, y, frame, palette);
 }
 
 void SpriteBank::DrawTilePart(int32_t x, int32_t y, const TilePart* part, int32_t phase, int32_t shade) const {

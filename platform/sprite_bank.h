@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "platform/screen_writer.h"
 #include "platform/tile_part.h"
@@ -53,6 +54,12 @@ struct SpriteBank {
     std::array<uint16_t, kMaxSpriteSets> frameCount{};
     TilePart** tilePartTable = nullptr;
     uint8_t loaded = 1;
+    // The frames that fit a 4 x 4 square, decoded when the index is built:
+    // squareOf[n] is 1 + the frame's place in squares, 0 for other frames.
+    std::vector<uint16_t> squareOf;
+    std::vector<SquareSprite> squares;
+    // Off, every frame takes the general routine and no square is known.
+    bool useSquares = true;
 
     void Init() { Reset(); }
     // Forgets every set without freeing anything.
@@ -61,7 +68,9 @@ struct SpriteBank {
     // Appends a set from name + ".spr" and, when it exists, name + ".mc1".
     // False, with nothing loaded, once 40 sets are held.
     bool LoadSet(const char* name);
+    // Also decodes the square frames afresh.
     void BuildIndex();
+    void DecodeSquares();
 
     // Null for a number past the tile-part total.
     TilePart* GetTilePart(int32_t n) const;
@@ -69,6 +78,11 @@ struct SpriteBank {
     RleSprite Frame(int32_t n) const;
     // The set holding global frame n, or -1.
     int32_t SetOfFrame(int32_t n) const;
+    // Frame n decoded, or null when it is not a square's frame.
+    const SquareSprite* Square(int32_t n) const;
+    // Whether drawing frame n with the shade overwrites all 16 pixels of its
+    // square, so that nothing drawn there before it can show.
+    bool CoversSquare(int32_t n, int32_t shade) const;
 
     void DrawFrame(int32_t x, int32_t y, int32_t n, int32_t shade) const;
     void DrawTilePart(int32_t x, int32_t y, const TilePart* part, int32_t phase, int32_t shade) const;

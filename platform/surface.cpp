@@ -88,6 +88,11 @@ void Surface::DrawRleSprite(int32_t x, int32_t y, RleSprite frame, const Palette
     ::DrawRleSprite(x, y, frame, palette);
 }
 
+void Surface::DrawSquareSprite(int32_t x, int32_t y, const SquareSprite& square, const Palette* palette) {
+    SetBlitTarget(target);
+    ::DrawSquareSprite(x, y, square, palette);
+}
+
 void Surface::FillRectRgb(int32_t x, int32_t y, int32_t w, int32_t h, int32_t red, int32_t green,
                           int32_t blue) {
     SetBlitTarget(target);

@@ -47,6 +47,7 @@ struct Surface {
                               const Image& alphaMap);
     void FillRectIndexed(int32_t x, int32_t y, int32_t w, int32_t h, const Palette* palette, uint8_t index);
     void DrawRleSprite(int32_t x, int32_t y, RleSprite frame, const Palette* palette);
+    void DrawSquareSprite(int32_t x, int32_t y, const SquareSprite& square, const Palette* palette);
     void FillRectRgb(int32_t x, int32_t y, int32_t w, int32_t h, int32_t red, int32_t green, int32_t blue);
     void BlendRectRgb(int32_t x, int32_t y, int32_t w, int32_t h, int32_t red, int32_t green, int32_t blue,
                       int32_t alpha);

@@ -3,6 +3,9 @@
 // scanner's blips, the last three rendered and read back pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <random>
 #include <vector>
 
 #include "battle/game_object.h"
@@ -18,6 +21,8 @@
 #include "platform/picture.h"
 #include "platform/screen_writer.h"
 #include "platform/surface.h"
+#include "platform/sprite_bank.h"
+#include "platform/tile_part.h"
 #include "tests/support/battle_ui_fixture.h"
 
 namespace {
@@ -415,6 +420,155 @@ TEST_F(SideScreens, UnitStatisticsBarsFollowTheValues) {
     }
     g.probeView = 0;
     g.probingUnit = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// A mixed map for the minimap: on every level some tiles known, some seen
+// now, lights from full to past the darkest shade, parts copied up to the
+// empty levels, item markers, and a large unit on each side.
+void MixTheMap(uint32_t seed, BattleItem* item) {
+    GameObject& g = gGame;
+    std::mt19937 random(seed);
+    auto chance = [&random](int percent) { return static_cast<int>(random() % 100) < percent; };
+    for (int level = 0; level < kMapLevels; ++level)
+        for (int y = 0; y < g.MapRows(); ++y)
+            for (int x = 0; x < g.MapColumns(); ++x) {
+                Tile* t = g.TileAt(x, y, level);
+                if (level >= 2 && chance(40)) t->parts = g.TileAt(x, y, 0)->parts;
+                t->flags = static_cast<uint8_t>(t->flags & ~kTileKnown);
+                if (chance(70)) t->MarkKnown();
+                t->visibility = chance(50) ? kVisibleNow : 0;
+                t->light = static_cast<uint8_t>(chance(20) ? random() % 256 : random() % 20);
+                if (!t->firstItem && chance(5)) t->firstItem = item;
+            }
+    // The alien and a soldier become large, near the map's east edge.
+    Unit* alien = g.alienUnits[0];
+    Unit* soldier = g.playerUnits[0];
+    alien->unitType = kUnitTankBeam;
+    soldier->unitType = kUnitTankGun;
+    ASSERT_TRUE(alien->IsLarge() && soldier->IsLarge());
+    alien->PlaceOnTiles(g.MapColumns() - 2, 3, 0);
+    soldier->PlaceOnTiles(g.MapColumns() - 5, 3, 1);
+}
+
+// The whole frame, or with a palette base of its own (the frame sets the
+// battle's) the minimap alone.
+std::vector<uint16_t> MinimapFrame(bool shortcuts, int32_t paletteBase) {
+    gSpriteBank.useSquares = shortcuts;
+    if (paletteBase < 0) {
+        gFrameRenderer.RenderFrame();
+    } else {
+        gGame.spritePaletteBase = paletteBase;
+        gFrameRenderer.DrawMinimap();
+    }
+    gSpriteBank.useSquares = true;
+    return Frame();
+}
+
+// The minimap draws square frames from their decoded form and skips what a
+// later square covers: neither may change a pixel. Each set-up is drawn
+// both ways and the frames compared whole, on the demo art (every square
+// covers its cell) and on art with holes, squares that do not fill their
+// cell and frames that reach into the neighbouring cells.
+TEST_F(SideScreens, MinimapShortcutsChangeNoPixel) {
+    StartDemoBattle();
+    GameObject& g = gGame;
+    BattleItem* item = nullptr;
+    for (int level = 0; level < kMapLevels && !item; ++level)
+        for (int y = 0; y < g.MapRows() && !item; ++y)
+            for (int x = 0; x < g.MapColumns() && !item; ++x) item = g.TileAt(x, y, level)->firstItem;
+    ASSERT_NE(item, nullptr);
+    std::vector<std::array<BattleItem*, 3600>> itemsBefore(kMapLevels);
+    for (int level = 0; level < kMapLevels; ++level)
+        for (int i = 0; i < g.MapColumns() * g.MapRows(); ++i)
+            itemsBefore[static_cast<size_t>(level)][static_cast<size_t>(i)] =
+                g.TileAt(i % g.MapColumns(), i / g.MapColumns(), level)->firstItem;
+    MixTheMap(99, item);
+    gScreenState = kMinimap;
+
+    SpriteBank& bank = gSpriteBank;
+    const int32_t scang = bank.namedFirstFrames[kFirstScang];
+    const int32_t groundFrame = scang + 35 + bank.GetTilePart(2)->minimapSymbol;
+    ASSERT_NE(groundFrame, scang + 35);
+    ASSERT_TRUE(bank.CoversSquare(groundFrame, 0));   // the demo art takes the shortcuts
+    // Replacement art: a 6 x 6 block, the top row only, a 3 x 3 square set
+    // in by one, a checkerboard, and a frame whose second row starts past
+    // the square.
+    using Bytes = std::vector<uint8_t>;
+    Bytes block = {0, 0};
+    for (int r = 0; r < 6; ++r) {
+        if (r > 0) block.insert(block.end(), {0xFE, 0});
+        for (int c = 0; c < 6; ++c) block.push_back(static_cast<uint8_t>(40 + r));
+    }
+    block.push_back(0xFF);
+    const std::vector<Bytes> art = {
+        block,
+        {0, 0, 70, 71, 72, 73, 0xFF},
+        {1, 1, 80, 80, 80, 0xFE, 1, 81, 81, 81, 0xFE, 1, 82, 82, 82, 0xFF},
+        {0, 0, 90, 0, 90, 0, 0xFE, 0, 0, 91, 0, 91, 0xFE, 0, 92, 0, 92, 0, 0xFE, 0, 0, 93, 0, 93, 0xFF},
+        {0, 0, 100, 100, 0xFE, 3, 101, 101, 0xFF},
+    };
+    const int32_t groundSymbol = bank.GetTilePart(2)->minimapSymbol;
+    const int32_t other1 = groundSymbol == 1 ? 2 : 1, other2 = groundSymbol == 3 ? 4 : 3;
+    const std::array<int32_t, 5> replaced = {groundFrame, scang + 35 + other1, scang + 35 + other2, scang + 9,
+                                             scang + 1};
+    std::array<RleSprite, 5> kept{};
+
+    struct Case { int level, x, y, phase, paletteBase; };
+    const Case cases[] = {
+        {1, 0, 0, 0, -1},     {2, 0, 0, 3, -1},    {3, 10, 5, 6, -1},  {4, 0, 0, 7, -1},
+        {4, -30, -40, 1, -1}, {4, 50, 90, 4, -1},  {2, -12, 7, 2, -1}, {4, 25, -3, 5, -1},
+        {4, 0, 0, 0, 18},     {4, 0, 0, 0, 40},   {3, -30, 20, 6, 50},
+    };
+    const int32_t paletteBase = g.spritePaletteBase;
+    // Slots past the battle's own, so that the squares drawn with a high
+    // palette base show: there the darker shades have no slot and draw nothing.
+    for (size_t slot = 40; slot < kPaletteSlots; ++slot)
+        for (uint32_t i = 1; i < 256; ++i) gPalettes[slot].colours[i] = (static_cast<uint32_t>(slot) * 977 + i * 131) | 1;
+    for (bool altered : {false, true}) {
+        if (altered) {
+            for (size_t k = 0; k < replaced.size(); ++k) {
+                kept[k] = bank.frameTable[replaced[k]];
+                bank.frameTable[replaced[k]] = RleSprite(art[k]);
+            }
+            bank.DecodeSquares();
+            ASSERT_EQ(bank.Square(replaced[0]), nullptr);
+            ASSERT_NE(bank.Square(replaced[2]), nullptr);
+        }
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "altered " << altered << ", level " << c.level << " at " << c.x
+                                            << ", " << c.y << " phase " << c.phase << " palettes " << c.paletteBase);
+            g.viewLevel = static_cast<uint8_t>(c.level);
+            g.animationPhase = static_cast<uint8_t>(c.phase);
+            g.minimapX = c.x;
+            g.minimapY = c.y;
+            const std::vector<uint16_t> plain = MinimapFrame(false, c.paletteBase);
+            g.minimapX = c.x;
+            g.minimapY = c.y;
+            const std::vector<uint16_t> quick = MinimapFrame(true, c.paletteBase);
+            int differ = 0;
+            for (size_t i = 0; i < plain.size(); ++i) {
+                if (plain[i] != quick[i] && differ++ == 0)
+                    ADD_FAILURE() << "first differing pixel at " << i % kBackBufferWidth << ", "
+                                  << i / kBackBufferWidth;
+            }
+            EXPECT_EQ(differ, 0);
+            // Something was drawn: the map's squares in many colours.
+            std::vector<uint16_t> colours(plain);
+            std::sort(colours.begin(), colours.end());
+            EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 8);
+        }
+    }
+    for (size_t k = 0; k < replaced.size(); ++k) bank.frameTable[replaced[k]] = kept[k];
+    bank.DecodeSquares();
+    g.spritePaletteBase = paletteBase;
+    for (int level = 0; level < kMapLevels; ++level)
+        for (int i = 0; i < g.MapColumns() * g.MapRows(); ++i)
+            g.TileAt(i % g.MapColumns(), i / g.MapColumns(), level)->firstItem =
+                itemsBefore[static_cast<size_t>(level)][static_cast<size_t>(i)];
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <random>
 #include <vector>
 
 #include "platform/screen_writer.h"
@@ -374,6 +376,104 @@ TEST(ScreenWriter, ImagesCutShortDrawThePixelsTheyHave) {
     EXPECT_NE(m.At(2, 0), kBackground);
     EXPECT_EQ(m.At(3, 0), kBackground);
     EXPECT_EQ(m.At(0, 1), kBackground);
+}
+
+// A frame that fits the 4 x 4 square at its point, drawn from its decoded
+// form, writes exactly what the run-length routine writes: at every place
+// on and past the edges of a small target, for a table of shapes and for
+// seeded random byte strings. Frames that leave the square, or run long,
+// are not decoded.
+TEST(ScreenWriter, SquareFramesDrawWhatTheirRunsDraw) {
+    using Bytes = std::vector<uint8_t>;
+    struct Shape {
+        const char* what;
+        Bytes bytes;
+        bool square;
+        bool covers;
+    };
+    const std::vector<Shape> shapes = {
+        {"full", {0, 0, 1, 2, 3, 4, 0xFE, 0, 5, 6, 7, 8, 0xFE, 0, 9, 10, 11, 12, 0xFE, 0, 13, 14, 15, 16, 0xFF},
+         true, true},
+        {"full, no end code", {0, 0, 1, 2, 3, 4, 0xFE, 0, 5, 6, 7, 8, 0xFE, 0, 9, 10, 11, 12, 0xFE, 0, 13, 14, 15, 16},
+         true, true},
+        {"a hole", {0, 0, 1, 2, 3, 4, 0xFE, 0, 5, 0, 7, 8, 0xFE, 0, 9, 10, 11, 12, 0xFE, 0, 13, 14, 15, 16, 0xFF},
+         true, false},
+        {"set in", {1, 1, 1, 2, 3, 0xFE, 2, 4, 0xFF}, true, false},
+        {"rows with offsets", {0, 3, 1, 0xFE, 2, 2, 3, 0xFE, 1, 4, 0, 5, 0xFE, 0, 6, 0xFF}, true, false},
+        {"transparent past the square", {0, 0, 1, 0, 0, 0, 0, 0, 0xFE, 9, 0, 0xFE, 0, 2, 0xFF}, true, false},
+        {"empty rows below", {3, 0, 7, 0xFE, 0, 0, 0xFE, 0, 0xFF}, true, false},
+        {"row end without offset", {0, 0, 1, 2, 0xFE}, true, false},
+        {"header only", {2, 2}, true, false},
+        {"one byte", {2}, true, false},
+        {"nothing", {}, true, false},
+        {"fifth column", {0, 0, 1, 2, 3, 4, 5, 0xFF}, false, false},
+        {"fifth row", {0, 0, 1, 0xFE, 0, 1, 0xFE, 0, 1, 0xFE, 0, 1, 0xFE, 0, 1, 0xFF}, false, false},
+        {"offset past the square", {0, 4, 1, 0xFF}, false, false},
+        {"second row offset past", {0, 0, 1, 0xFE, 4, 1, 0xFF}, false, false},
+        {"starts below the square", {4, 0, 1, 0xFF}, false, false},
+        {"long run of transparency", Bytes(80, 0), false, false},
+    };
+    std::vector<Bytes> frames;
+    for (const Shape& k : shapes) {
+        SCOPED_TRACE(k.what);
+        SquareSprite square;
+        ASSERT_EQ(DecodeSquareSprite(RleSprite(k.bytes), &square), k.square);
+        if (k.square) {
+            EXPECT_EQ(square.Covers(), k.covers);
+        }
+        frames.push_back(k.bytes);
+    }
+    std::mt19937 random(21);
+    const uint8_t codes[] = {0, 0, 1, 2, 3, 200, 0xFE, 0xFE, 0xFF, 0, 1, 2, 3, 4};
+    int squares = 0;
+    for (int n = 0; n < 3000; ++n) {
+        Bytes b = {static_cast<uint8_t>(random() % 5), static_cast<uint8_t>(random() % 5)};
+        const size_t length = random() % 24;
+        for (size_t i = 0; i < length; ++i) b.push_back(codes[random() % std::size(codes)]);
+        SquareSprite square;
+        if (DecodeSquareSprite(RleSprite(b), &square)) {
+            frames.push_back(b);
+            ++squares;
+        }
+    }
+    EXPECT_GT(squares, 500);
+
+    const Palette pal = IndexPalette();
+    constexpr int kW = 9, kH = 7;
+    int compared = 0;
+    for (const Bytes& bytes : frames) {
+        // Exactly as long as the bytes, so a read past them is caught.
+        const Bytes exact(bytes);
+        SquareSprite square;
+        if (!DecodeSquareSprite(RleSprite(exact), &square)) continue;
+        for (int y = -5; y <= kH + 1; ++y)
+            for (int x = -5; x <= kW + 1; ++x) {
+                Canvas runs(kW, kH), decoded(kW, kH);
+                runs.s.DrawRleSprite(x, y, RleSprite(exact), &pal);
+                decoded.s.DrawSquareSprite(x, y, square, &pal);
+                ASSERT_TRUE(std::equal(runs.Px(), runs.Px() + kW * kH, decoded.Px()))
+                    << "frame " << &bytes - frames.data() << " at " << x << ", " << y;
+                ++compared;
+            }
+    }
+    EXPECT_GT(compared, 500 * 13 * 17);
+
+    // Where the run-length routine draws nothing, neither does the square.
+    SquareSprite full;
+    ASSERT_TRUE(DecodeSquareSprite(RleSprite(shapes[0].bytes), &full));
+    Canvas eight(6, 6, kSurface8);
+    eight.s.DrawSquareSprite(0, 0, full, &pal);
+    EXPECT_EQ(eight.At8(0, 0), 0xEE);
+    Canvas c(6, 6);
+    c.s.DrawSquareSprite(0, 0, full, nullptr);
+    const int32_t mode = gScreenWriterParams.screenMode;
+    gScreenWriterParams.screenMode = 0;
+    c.s.DrawSquareSprite(0, 0, full, &pal);
+    c.s.DrawRleSprite(0, 0, RleSprite(shapes[0].bytes), &pal);
+    gScreenWriterParams.screenMode = mode;
+    EXPECT_EQ(c.At(0, 0), kBackground);
+    c.s.DrawSquareSprite(0, 0, full, &pal);
+    EXPECT_EQ(c.At(3, 3), 0xA000 | 16);
 }
 
 TEST(SmoothDecayFilter, ThreeByThreeChangesOnlyTheCentre) {
