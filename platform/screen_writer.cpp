@@ -370,6 +370,37 @@ void FillRectIndexed(int32_t x, int32_t y, uint8_t index, const Palette* palette
     }
 }
 
+namespace {
+
+// Where the sprite row starting at code[i] ends: the first row or end
+// code at or after i, else n.
+size_t RowEnd(const uint8_t* code, size_t i, size_t n) {
+#if defined(__SSE2__)
+    const __m128i codes = _mm_set1_epi8(static_cast<char>(0xFE));
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(code + i));
+        // v >= 0xFE, unsigned: the larger of v and 0xFE is v itself.
+        const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, codes), v));
+        if (hits) return i + static_cast<size_t>(std::countr_zero(static_cast<unsigned>(hits)));
+    }
+#endif
+    while (i < n && code[i] < 0xFE) ++i;
+    return i;
+}
+
+// Index 0 is transparent: the pixel under it is written back as it was,
+// which costs less than a guess at every pixel.
+KORVANE_SCALAR_LOOP void DrawRleRow(const uint8_t* __restrict src, uint16_t* __restrict dst, int64_t n,
+                                    const uint32_t* __restrict colours) {
+    for (int64_t k = 0; k < n; ++k) {
+        const uint8_t c = src[k];
+        const uint16_t v = static_cast<uint16_t>(colours[c]);
+        dst[k] = c ? v : dst[k];
+    }
+}
+
+}  // namespace
+
 void DrawRleSprite(int32_t x, int32_t y, RleSprite frame, const Palette* palette) {
     // The routine writes 16-bit pixels: only a 16-bit target can take them,
     // whatever the screen mode says.
@@ -384,18 +415,16 @@ void DrawRleSprite(int32_t x, int32_t y, RleSprite frame, const Palette* palette
     int64_t col = static_cast<int64_t>(x) + code[1];
     size_t i = 2;
     while (i < n && row < H) {
-        if (row < 0) {
-            // Walk through a row above the target without drawing.
-            while (i < n && code[i] < 0xFE) ++i;
-        } else {
-            uint16_t* dst = Row16(static_cast<int32_t>(row));
-            for (; i < n; ++i, ++col) {
-                uint8_t c = code[i];
-                if (c >= 0xFE) break;
-                // One unsigned test covers both edges: a negative column wraps.
-                if (c != 0 && static_cast<uint64_t>(col) < W) dst[col] = static_cast<uint16_t>(colours[c]);
-            }
+        const size_t end = RowEnd(code, i, n);
+        if (row >= 0) {
+            // The row's bytes that land on the target: one clip per row,
+            // then a loop with nothing but the transparent test.
+            const int64_t length = static_cast<int64_t>(end - i);
+            const int64_t from = std::max<int64_t>(0, -col);
+            const int64_t to = std::min<int64_t>(length, static_cast<int64_t>(W) - col);
+            if (from < to) DrawRleRow(code + i + from, Row16(static_cast<int32_t>(row)) + col + from, to - from, colours);
         }
+        i = end;
         if (i >= n || code[i] == 0xFF) return;
         // 0xFE: the next row starts at x plus the offset byte.
         if (i + 1 >= n) return;

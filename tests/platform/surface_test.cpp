@@ -313,6 +313,75 @@ TEST(ScreenWriter, RleFrameClipsColumnsAndStopsBelowTheTarget) {
     EXPECT_EQ(left.At(239, 0), kBackground);
 }
 
+// The sprite codes as plainly as they can be read, pixel by pixel: each row
+// draws its bytes from its start column on, index 0 leaves the pixel, and
+// only the pixels inside the target are drawn.
+void ReferenceRle(std::vector<uint16_t>& px, int w, int h, int x, int y, const std::vector<uint8_t>& code,
+                  const Palette& pal) {
+    if (code.size() < 2) return;
+    long row = y + code[0], col = x + code[1];
+    size_t i = 2;
+    while (i < code.size()) {
+        const uint8_t c = code[i];
+        if (c == 0xFF) return;
+        if (c == 0xFE) {
+            if (i + 1 >= code.size()) return;
+            col = x + code[i + 1];
+            ++row;
+            i += 2;
+            continue;
+        }
+        if (c != 0 && row >= 0 && row < h && col >= 0 && col < w)
+            px[static_cast<size_t>(row * w + col)] = static_cast<uint16_t>(pal.colours[c]);
+        ++col;
+        ++i;
+    }
+}
+
+// Random frames (long and short rows, runs of index 0, cut short or not)
+// at random places in and around targets of two sizes: the routine draws
+// what the reference draws, and reads no byte past the frame.
+TEST(ScreenWriter, RleFramesDrawAsTheCodesRead) {
+    Palette pal;
+    for (size_t i = 0; i < 256; ++i) pal.colours[i] = 0x10000u * 7 + static_cast<uint32_t>(i * 251 + 3);
+    uint32_t seed = 99;
+    auto next = [&seed](uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+    };
+    for (const auto& [w, h] : {std::pair{240, 320}, std::pair{37, 23}}) {
+        for (int k = 0; k < 400; ++k) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " frame " << k);
+            std::vector<uint8_t> code = {static_cast<uint8_t>(next(8)), static_cast<uint8_t>(next(40))};
+            const uint32_t rows = 1 + next(12);
+            for (uint32_t r = 0; r < rows; ++r) {
+                const uint32_t length = next(5) == 0 ? 40 + next(300) : next(33);
+                for (uint32_t b = 0; b < length; ++b) {
+                    const uint32_t pick = next(4);
+                    code.push_back(pick == 0 ? 0 : static_cast<uint8_t>(1 + next(0xFD)));
+                }
+                if (r + 1 < rows) {
+                    code.push_back(0xFE);
+                    code.push_back(static_cast<uint8_t>(next(40)));
+                }
+            }
+            if (next(4) != 0) code.push_back(0xFF);
+            else code.resize(code.size() - next(static_cast<uint32_t>(code.size()) / 2 + 1));
+            const int x = static_cast<int>(next(static_cast<uint32_t>(w) + 120)) - 80;
+            const int y = static_cast<int>(next(static_cast<uint32_t>(h) + 60)) - 40;
+            Canvas c(w, h);
+            std::vector<uint16_t> want(c.Px(), c.Px() + w * h);
+            ReferenceRle(want, w, h, x, y, code, pal);
+            // An exact copy: a read past the frame is a sanitizer report.
+            std::vector<uint8_t> exact(code);
+            c.s.DrawRleSprite(x, y, RleSprite(exact.data(), exact.size()), &pal);
+            int wrong = 0;
+            for (int i = 0; i < w * h; ++i) wrong += c.Px()[i] != want[static_cast<size_t>(i)];
+            ASSERT_EQ(wrong, 0) << "at " << x << "," << y;
+        }
+    }
+}
+
 // Frames cut short or without their end code draw what they have; the
 // buffers are exactly as long as the bytes, so a read past them is caught.
 TEST(ScreenWriter, MalformedRleFrames) {
