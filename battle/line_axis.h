@@ -1,8 +1,8 @@
 // One coordinate of a line sampled at whole steps, as the view rays and the
 // sight lines walk it: the position at step k is origin + k x step, in the
-// line's own precision, and lies in cell truncate(position) / kSize. Walking
-// the cells one change at a time finds every tile a line crosses without
-// computing every step in between.
+// line's own precision, and lies in cell truncate(position) / kSize. The
+// steps at which it enters each next cell give every tile a line crosses
+// without computing every step in between.
 #pragma once
 
 #include <cstdint>
@@ -28,25 +28,22 @@ struct LineAxis {
         return v < 0 ? -1 : static_cast<int32_t>(static_cast<uint32_t>(v) / kSize);
     }
 
-    // The first step after k whose cell is not `cell` (the cell of step k),
-    // with that step's cell in `next`; `limit` when every step before it
-    // stays there. The positions only grow or only shrink, so a guess near
-    // the cell's edge is corrected by walking to it.
-    int32_t NextChange(int32_t k, int32_t cell, int32_t limit, int32_t& next) const {
-        if (k + 1 >= limit || step == 0 || (cell < 0 && step < 0)) return limit;
+    // The first step whose cell lies past `cell` in the line's direction, or
+    // `limit` when none before it does; found from the cell's own edge, so
+    // the crossings of successive cells do not wait on one another.
+    int32_t CrossingOf(int32_t cell, int32_t limit) const {
+        if (step == 0) return limit;
         const Real guess = (static_cast<Real>(cell * kSize + edge) - origin) * inverse;
-        int32_t m = k + 1;
+        int32_t m = 1;
         if (!(guess < static_cast<Real>(limit))) {
             m = limit;
-        } else if (guess > static_cast<Real>(m)) {
+        } else if (guess > 1) {
             const auto whole = static_cast<int32_t>(guess);
             m = whole + (static_cast<Real>(whole) < guess ? 1 : 0);
         }
-        while (m > k + 1 && CellAt(m - 1) != cell) --m;
-        for (; m < limit; ++m) {
-            next = CellAt(m);
-            if (next != cell) break;
-        }
+        auto past = [&](int32_t k) { return step > 0 ? CellAt(k) > cell : CellAt(k) < cell; };
+        while (m > 1 && past(m - 1)) --m;
+        while (m < limit && !past(m)) ++m;
         return m;
     }
 };

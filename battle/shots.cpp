@@ -244,6 +244,34 @@ const LoftFill& LoftTemplateFill() {
     return fill;
 }
 
+// Longer than any sight line on the map: its diagonal over four levels is
+// about 1360 voxels.
+constexpr int32_t kMaxSightSamples = 2048;
+
+// The steps at which one axis of a sight line enters its next cell, for the
+// whole line at once, then the line's end. A sample moves at most one
+// voxel, so each crossing is into the neighbouring cell and there are at
+// most samples / size + 1 of them.
+template <int32_t kSize>
+struct SightCrossings {
+    static constexpr int32_t kCapacity = kMaxSightSamples / kSize + 2;
+    std::array<int32_t, kCapacity + 1> steps;
+    int32_t direction = 0;
+
+    void Fill(const LineAxis<double, kSize, false>& axis, int32_t cell, int32_t limit) {
+        int32_t count = 0;
+        direction = axis.step > 0 ? 1 : -1;
+        if (axis.step != 0) {
+            for (; count < kCapacity && !(cell < 0 && direction < 0); cell += direction) {
+                const int32_t m = axis.CrossingOf(cell, limit);
+                if (m >= limit) break;
+                steps[static_cast<size_t>(count++)] = m;
+            }
+        }
+        steps[static_cast<size_t>(count)] = limit;
+    }
+};
+
 // No part or unit of the tile has a solid voxel on layers lo..hi (both in
 // 0..11); `solid` is the fill table of the templates.
 bool TileClearOnLayers(const GameObject& g, const Tile& t, int32_t lo, int32_t hi, const std::array<uint8_t, 256>& solid) {
@@ -332,7 +360,7 @@ bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t t
     const LineAxis<double, 16, false> ay(oy, ce * std::sin(line.azimuth));
     const LineAxis<double, 12, false> az(oz, std::sin(line.elevation));
     // One sample a voxel while the distance is below the range.
-    const auto samples = static_cast<int32_t>(std::min(std::ceil(line.range), static_cast<double>(kMaxTraceSteps)));
+    const auto samples = static_cast<int32_t>(std::min(std::ceil(line.range), static_cast<double>(kMaxSightSamples)));
     const int32_t columns = g.MapColumns();
     const int32_t rows = g.MapRows();
     const std::array<uint8_t, 256>& solid = LoftTemplateFill().solid;
@@ -341,12 +369,18 @@ bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t t
     int32_t cx = ax.CellAt(0);
     int32_t cy = ay.CellAt(0);
     int32_t cz = az.CellAt(0);
-    int32_t nextCx = cx;
-    int32_t nextCy = cy;
-    int32_t nextCz = cz;
-    int32_t nx = ax.NextChange(0, cx, samples, nextCx);
-    int32_t ny = ay.NextChange(0, cy, samples, nextCy);
-    int32_t nz = az.NextChange(0, cz, samples, nextCz);
+    SightCrossings<16> crossingsX;
+    SightCrossings<16> crossingsY;
+    SightCrossings<12> crossingsZ;
+    crossingsX.Fill(ax, cx, samples);
+    crossingsY.Fill(ay, cy, samples);
+    crossingsZ.Fill(az, cz, samples);
+    size_t ix = 0;
+    size_t iy = 0;
+    size_t iz = 0;
+    int32_t nx = crossingsX.steps[0];
+    int32_t ny = crossingsY.steps[0];
+    int32_t nz = crossingsZ.steps[0];
     auto tileOf = [&]() -> const Tile* {
         // Unsigned, a cell of -1 is out as well.
         if (static_cast<uint32_t>(cx) >= static_cast<uint32_t>(columns) ||
@@ -382,17 +416,18 @@ bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t t
             }
         }
         k = end;
+        if (k >= samples) break;
         if (nx == end) {
-            cx = nextCx;
-            nx = ax.NextChange(end, cx, samples, nextCx);
+            cx += crossingsX.direction;
+            nx = crossingsX.steps[++ix];
         }
         if (ny == end) {
-            cy = nextCy;
-            ny = ay.NextChange(end, cy, samples, nextCy);
+            cy += crossingsY.direction;
+            ny = crossingsY.steps[++iy];
         }
         if (nz == end) {
-            cz = nextCz;
-            nz = az.NextChange(end, cz, samples, nextCz);
+            cz += crossingsZ.direction;
+            nz = crossingsZ.steps[++iz];
         }
     }
     return true;

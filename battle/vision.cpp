@@ -126,13 +126,11 @@ const RayCrossings& CrossingsOf(int32_t rayIndex, int32_t axis, int32_t origin, 
     if (c.built) return c;
     c.built = 1;
     c.count = 0;
-    int32_t cell = origin;
-    for (int32_t k = 0; c.count < kMaxRayCrossings;) {
-        int32_t next = cell;
-        k = line.NextChange(k, cell, kRaySteps, next);
+    const int32_t direction = line.step > 0 ? 1 : -1;
+    for (int32_t cell = origin; c.count < kMaxRayCrossings && !(cell < 0 && direction < 0); cell += direction) {
+        const int32_t k = line.CrossingOf(cell, kRaySteps);
         if (k >= kRaySteps) break;
         c.steps[c.count++] = static_cast<uint8_t>(k);
-        cell = next;
     }
     c.steps[c.count] = kRaySteps;
     return c;
