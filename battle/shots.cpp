@@ -245,7 +245,8 @@ const LoftFill& LoftTemplateFill() {
 }
 
 // Longer than any sight line on the map: its diagonal over four levels is
-// about 1360 voxels.
+// about 1360 voxels. A longer line (between points off the map) is sampled
+// one voxel at a time.
 constexpr int32_t kMaxSightSamples = 2048;
 
 // The steps at which one axis of a sight line enters its next cell, for the
@@ -353,6 +354,35 @@ bool GameObject::TraceShot(int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32
     return TraceShotWith(*this, ox, oy, oz, tx, ty, tz, style, LoadedAmmunition(*this, actionItem));
 }
 
+namespace {
+
+const Tile* TileOfSample(const GameObject& g, double x, double y, double z) {
+    if (x < 0 || y < 0 || z < 0) return nullptr;
+    return g.TileAt(static_cast<int32_t>(x) / 16, static_cast<int32_t>(y) / 16, static_cast<int32_t>(z) / 12);
+}
+
+bool SightLineStepByStep(const GameObject& g, int32_t ox, int32_t oy, int32_t oz, const LineAxis<double, 16, false>& ax,
+                         const LineAxis<double, 16, false>& ay, const LineAxis<double, 12, false>& az, double range) {
+    const Tile* current = TileOfSample(g, ox, oy, oz);
+    int32_t smoke = 0;
+    for (double d = 0; d < range; d += 1.0) {
+        const double x = ax.origin + d * ax.step;
+        const double y = ay.origin + d * ay.step;
+        const double z = az.origin + d * az.step;
+        const Tile* t = TileOfSample(g, x, y, z);
+        if (t != current) {
+            current = t;
+            if (t && t->HasSmoke()) smoke += t->FireStage();
+            if (smoke >= kDenseSmoke) return false;
+        }
+        if (t && HitKindOnTile(g, *t, static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)) >= 0)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32_t ty, int32_t tz) {
     const LineSetUp line = SetUpLine(ox, oy, oz, tx, ty, tz);
     const double ce = std::cos(line.elevation);
@@ -360,7 +390,8 @@ bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t t
     const LineAxis<double, 16, false> ay(oy, ce * std::sin(line.azimuth));
     const LineAxis<double, 12, false> az(oz, std::sin(line.elevation));
     // One sample a voxel while the distance is below the range.
-    const auto samples = static_cast<int32_t>(std::min(std::ceil(line.range), static_cast<double>(kMaxSightSamples)));
+    if (line.range > kMaxSightSamples) return SightLineStepByStep(g, ox, oy, oz, ax, ay, az, line.range);
+    const auto samples = static_cast<int32_t>(std::ceil(line.range));
     const int32_t columns = g.MapColumns();
     const int32_t rows = g.MapRows();
     const std::array<uint8_t, 256>& solid = LoftTemplateFill().solid;

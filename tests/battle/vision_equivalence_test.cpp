@@ -556,4 +556,44 @@ TEST_F(VisionEquivalenceTest, ShortcutsSeeWhatEveryStepSees) {
     EXPECT_GT(gStraightUpLines, 10);
 }
 
+// Sight lines between any two points, on and off the map, long and short:
+// the tile walk and the voxel-by-voxel line agree, random draws included.
+TEST_F(VisionEquivalenceTest, SightLinesFromAnywhere) {
+    MakeTemplates(99);
+    MakeMap(99);
+    PlaceUnits();
+    const int w = 16 * gGame.MapColumns();
+    const int l = 16 * gGame.MapRows();
+    struct Line { int ox, oy, oz, tx, ty, tz; };
+    std::vector<Line> lines = {
+        {-2500, 40, 8, w - 40, 60, 8},         // from far off the map, longer than any line on it
+        {-2500, 200, 8, w - 40, 220, 20},
+        {w + 2000, l + 1500, 40, 8, 8, 8},
+        {-3, -3, 8, w / 2, l / 2, 8},          // from just off the north-west corner
+        {w / 2, l / 2, 8, w / 2, l / 2, 44},   // straight up
+        {w / 2, l / 2, 44, w / 2, l / 2, -30},
+        {8, 8, 8, 8, 8, 8},                    // no length at all
+    };
+    SeedRandom(7);
+    for (int i = 0; i < 400; ++i)
+        lines.push_back({Random(w + 200) - 100, Random(l + 200) - 100, Random(60) - 6, Random(w + 200) - 100,
+                         Random(l + 200) - 100, Random(60) - 6});
+    int blocked = 0;
+    for (const Line& s : lines) {
+        SCOPED_TRACE(testing::Message() << s.ox << "," << s.oy << "," << s.oz << " -> " << s.tx << "," << s.ty << "," << s.tz);
+        for (Unit* tracing : {static_cast<Unit*>(nullptr), gGame.playerUnits[0]}) {
+            gGame.tracingUnit = tracing;
+            SeedRandom(3);
+            const bool plain = PlainSightLine(s.ox, s.oy, s.oz, s.tx, s.ty, s.tz);
+            const int32_t plainNext = RandomRaw();
+            SeedRandom(3);
+            EXPECT_EQ(TraceSightLine(gGame, s.ox, s.oy, s.oz, s.tx, s.ty, s.tz), plain);
+            EXPECT_EQ(RandomRaw(), plainNext);
+            blocked += plain ? 0 : 1;
+        }
+    }
+    gGame.tracingUnit = nullptr;
+    EXPECT_GT(blocked, 100);
+}
+
 }  // namespace
