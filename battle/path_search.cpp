@@ -331,7 +331,7 @@ void BuildWallRows() {
             const size_t r = static_cast<size_t>(row);
             if (!s.large) {
                 for (size_t d = 0; d < kFacingCount; ++d)
-                    s.wallRows[d][l][r] = AnyWallRow(b, kSmallWalls[d].tests, kSmallWalls[d].count, level, row);
+                    s.wallRows[d][l][r] = ~AnyWallRow(b, kSmallWalls[d].tests, kSmallWalls[d].count, level, row);
                 continue;
             }
             for (size_t d = 0; d < kFacingCount; ++d) {
@@ -407,7 +407,7 @@ uint32_t SmallStep(uint32_t i) {
         reached = to + static_cast<uint32_t>((level - s.currentLevel) * kUpCell);
         const Cell r = s.cells[reached];
         if (!Has(r, kCellExists) || Has(r, kCellSpottedOther)) return 0;
-        if (RowBit(s.wallRows[d], level, i)) return 0;
+        if (!RowBit(s.wallRows[d], level, i)) return 0;
     } else {
         const Cell from = s.cells[i];
         if (!s.canFly) {

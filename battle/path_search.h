@@ -118,10 +118,10 @@ struct PathSearch {
     // queued in a list (bit 5). Costs and marks are written to the tiles
     // when the search ends.
     std::array<uint8_t, kGridCells> marks{};
-    // For each direction, whether the walls and tiles round a tile let the
-    // walker step that way from it, by level, row and column: bit set =
-    // blocked for a small walker, free for a 2 x 2 one (which also needs
-    // the footprint to exist and the tiles it enters to be passable).
+    // For each direction, whether the walls round a tile let the walker
+    // step that way from it, by level, row and column, bit set = free; for
+    // a 2 x 2 walker also that its footprint there exists and the tiles it
+    // enters are passable and free of other units.
     std::array<GridRows, kFacingCount> wallRows{};
     // A 2 x 2 flier's moves up and down from a tile, bit set = free.
     GridRows riseRows{};
