@@ -283,10 +283,12 @@ static_assert(EvenBytes(0x0807060504030201ull) == 0x07050301ull);
 // The 64 cells of a grid row as a row of bits for each of their 16 bits,
 // eight cells at a time: bit by bit, this took longer than the search on
 // an open map.
-std::array<uint64_t, 16> CellBitRows(const Cell* cells) {
+// Cells past `columns` are empty and read as zero.
+std::array<uint64_t, 16> CellBitRows(const Cell* cells, int32_t columns) {
     static_assert(std::endian::native == std::endian::little);
     std::array<uint64_t, 16> planes{};
-    for (int chunk = 0; chunk < kGridStride / 8; ++chunk) {
+    // The grid column of the map's last column is `columns`.
+    for (int chunk = 0; chunk <= columns / 8 && chunk < kGridStride / 8; ++chunk) {
         uint64_t first = 0, second = 0;
         std::memcpy(&first, cells + 8 * chunk, sizeof first);
         std::memcpy(&second, cells + 8 * chunk + 4, sizeof second);
@@ -308,7 +310,9 @@ void BuildWallRows() {
     // The grid's rows and columns off the map hold no tiles.
     for (int32_t level = 0; level < kMapLevels; ++level)
         for (int32_t row = 0; row < kGridRows; ++row) {
-            const std::array<uint64_t, 16> planes = CellBitRows(&s.cells[GridIndex(-1, row - 1, level)]);
+            const bool onMap = row >= 1 && row <= s.rows;
+            const std::array<uint64_t, 16> planes =
+                onMap ? CellBitRows(&s.cells[GridIndex(-1, row - 1, level)], s.columns) : std::array<uint64_t, 16>{};
             auto plane = [&planes](Cell flag) { return planes[static_cast<size_t>(std::countr_zero(flag))]; };
             const uint64_t impassable = plane(kCellImpassable);
             const uint64_t other = plane(kCellOtherUnit);
