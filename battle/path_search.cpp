@@ -233,6 +233,11 @@ struct RowBits {
     GridRows floor;
     GridRows badToEnter;         // missing, impassable or held by another unit
     GridRows solidOrOther;       // impassable content or another unit
+    // Rows are built when a step test first asks for them: a short walk
+    // found in a few passes reads a few rows, a search of the whole map all
+    // of them. Bit r of a level's word: row r is built.
+    std::array<uint64_t, kMapLevels> partRowsBuilt;
+    std::array<uint64_t, kMapLevels> stepRowsBuilt;  // the search's wall rows
 };
 
 inline uint64_t Shifted(uint64_t row, int dx) { return dx >= 0 ? row >> dx : row << -dx; }
@@ -304,66 +309,84 @@ std::array<uint64_t, 16> CellBitRows(const Cell* cells, int32_t columns) {
 
 RowBits gRowBits;
 
-void BuildWallRows() {
-    PathSearch& s = gPathSearch;
-    RowBits& b = gRowBits;
-    // The grid's rows and columns off the map hold no tiles.
-    for (int32_t level = 0; level < kMapLevels; ++level)
-        for (int32_t row = 0; row < kGridRows; ++row) {
-            const bool onMap = row >= 1 && row <= s.rows;
-            const std::array<uint64_t, 16> planes =
-                onMap ? CellBitRows(&s.cells[GridIndex(-1, row - 1, level)], s.columns) : std::array<uint64_t, 16>{};
-            auto plane = [&planes](Cell flag) { return planes[static_cast<size_t>(std::countr_zero(flag))]; };
-            const uint64_t impassable = plane(kCellImpassable);
-            const uint64_t other = plane(kCellOtherUnit);
-            const size_t l = static_cast<size_t>(level);
-            const size_t r = static_cast<size_t>(row);
-            b.bits[W][l][r] = plane(kCellWestWall);
-            b.bits[N][l][r] = plane(kCellNorthWall);
-            b.bits[SW][l][r] = plane(kCellSlidingWest);
-            b.bits[SN][l][r] = plane(kCellSlidingNorth);
-            b.bits[C][l][r] = impassable;
-            b.exists[l][r] = plane(kCellExists);
-            b.floor[l][r] = plane(kCellFloor);
-            b.badToEnter[l][r] = impassable | other | ~plane(kCellExists);
-            b.solidOrOther[l][r] = plane(kCellSolidContent) | other;
-        }
-    // Only rows with tiles on them are asked; the tables reach two rows on.
-    for (int32_t level = 0; level < kMapLevels; ++level)
-        for (int32_t row = 1; row <= s.rows; ++row) {
-            const size_t l = static_cast<size_t>(level);
-            const size_t r = static_cast<size_t>(row);
-            if (!s.large) {
-                for (size_t d = 0; d < kFacingCount; ++d)
-                    s.wallRows[d][l][r] = ~AnyWallRow(b, kSmallWalls[d].tests, kSmallWalls[d].count, level, row);
-                continue;
-            }
-            for (size_t d = 0; d < kFacingCount; ++d) {
-                const LargeStep& ls = kLargeSteps[d];
-                const DirectionStep& step = gDirections[d];
-                uint64_t free = Shifted(Footprint(b.exists, level, row + step.dy, true), step.dx);
-                for (int i = 0; i < ls.entered; ++i) {
-                    const Offset& o = ls.enters[static_cast<size_t>(i)];
-                    free &= ~Shifted(Row(b.badToEnter, level, row + o.dy), o.dx);
-                }
-                free &= ~AnyWallRow(b, ls.tests, ls.walls, level, row);
-                s.wallRows[d][l][r] = free;
-            }
-            // A 2 x 2 flier rises into open air over its footprint and
-            // sinks through its own floorless tiles, past no inner wall.
-            auto vertical = [&](int32_t next, int32_t floorLevel) {
-                if (next < 0 || next >= kMapLevels) return uint64_t{0};
-                return Footprint(b.exists, next, row, true) & ~Footprint(b.solidOrOther, next, row, false) &
-                       ~Footprint(b.floor, floorLevel, row, false) &
-                       ~AnyWallRow(b, kLargeInnerWalls.tests, kLargeInnerWalls.count, next, row);
-            };
-            s.riseRows[l][r] = vertical(level + 1, level + 1);
-            s.sinkRows[l][r] = vertical(level - 1, level);
-        }
+void ForgetWallRows() {
+    gRowBits.partRowsBuilt.fill(0);
+    gRowBits.stepRowsBuilt.fill(0);
 }
 
-inline bool RowBit(const GridRows& rows, int32_t level, uint32_t i) {
-    return (Row(rows, level, GridRow(i)) >> GridColumn(i)) & 1;
+void BuildPartRow(int32_t level, int32_t row) {
+    const PathSearch& s = gPathSearch;
+    RowBits& b = gRowBits;
+    // The grid's rows and columns off the map hold no tiles.
+    const bool onMap = row >= 1 && row <= s.rows;
+    const std::array<uint64_t, 16> planes =
+        onMap ? CellBitRows(&s.cells[GridIndex(-1, row - 1, level)], s.columns) : std::array<uint64_t, 16>{};
+    auto plane = [&planes](Cell flag) { return planes[static_cast<size_t>(std::countr_zero(flag))]; };
+    const uint64_t impassable = plane(kCellImpassable);
+    const uint64_t other = plane(kCellOtherUnit);
+    const size_t l = static_cast<size_t>(level);
+    const size_t r = static_cast<size_t>(row);
+    b.bits[W][l][r] = plane(kCellWestWall);
+    b.bits[N][l][r] = plane(kCellNorthWall);
+    b.bits[SW][l][r] = plane(kCellSlidingWest);
+    b.bits[SN][l][r] = plane(kCellSlidingNorth);
+    b.bits[C][l][r] = impassable;
+    b.exists[l][r] = plane(kCellExists);
+    b.floor[l][r] = plane(kCellFloor);
+    b.badToEnter[l][r] = impassable | other | ~plane(kCellExists);
+    b.solidOrOther[l][r] = plane(kCellSolidContent) | other;
+    gRowBits.partRowsBuilt[l] |= uint64_t{1} << row;
+}
+
+// The rows of parts a row's step tests read: the tables reach from one row
+// before to two rows after.
+void NeedPartRows(int32_t level, int32_t first, int32_t last) {
+    for (int32_t row = first; row <= last; ++row)
+        if (!((gRowBits.partRowsBuilt[static_cast<size_t>(level)] >> row) & 1)) BuildPartRow(level, row);
+}
+
+// Rows with tiles on them, 1..rows, are the ones asked.
+void BuildStepRow(int32_t level, int32_t row) {
+    PathSearch& s = gPathSearch;
+    const RowBits& b = gRowBits;
+    const size_t l = static_cast<size_t>(level);
+    const size_t r = static_cast<size_t>(row);
+    NeedPartRows(level, row - 1, row + 2);
+    if (!s.large) {
+        for (size_t d = 0; d < kFacingCount; ++d)
+            s.wallRows[d][l][r] = ~AnyWallRow(b, kSmallWalls[d].tests, kSmallWalls[d].count, level, row);
+    } else {
+        for (size_t d = 0; d < kFacingCount; ++d) {
+            const LargeStep& ls = kLargeSteps[d];
+            const DirectionStep& step = gDirections[d];
+            uint64_t free = Shifted(Footprint(b.exists, level, row + step.dy, true), step.dx);
+            for (int i = 0; i < ls.entered; ++i) {
+                const Offset& o = ls.enters[static_cast<size_t>(i)];
+                free &= ~Shifted(Row(b.badToEnter, level, row + o.dy), o.dx);
+            }
+            free &= ~AnyWallRow(b, ls.tests, ls.walls, level, row);
+            s.wallRows[d][l][r] = free;
+        }
+        // A 2 x 2 flier rises into open air over its footprint and sinks
+        // through its own floorless tiles, past no inner wall.
+        auto vertical = [&](int32_t next, int32_t floorLevel) {
+            if (!s.canFly || next < 0 || next >= kMapLevels) return uint64_t{0};
+            NeedPartRows(next, row, row + 1);
+            return Footprint(b.exists, next, row, true) & ~Footprint(b.solidOrOther, next, row, false) &
+                   ~Footprint(b.floor, floorLevel, row, false) &
+                   ~AnyWallRow(b, kLargeInnerWalls.tests, kLargeInnerWalls.count, next, row);
+        };
+        s.riseRows[l][r] = vertical(level + 1, level + 1);
+        s.sinkRows[l][r] = vertical(level - 1, level);
+    }
+    gRowBits.stepRowsBuilt[l] |= uint64_t{1} << row;
+}
+
+// Whether the step rows let the walker leave tile i on `level`.
+inline bool StepFree(const GridRows& rows, int32_t level, uint32_t i) {
+    const int32_t row = GridRow(i);
+    if (!((gRowBits.stepRowsBuilt[static_cast<size_t>(level)] >> row) & 1)) BuildStepRow(level, row);
+    return (Row(rows, level, row) >> GridColumn(i)) & 1;
 }
 
 // The stairs rule of a horizontal step from tile `from` towards the first
@@ -411,7 +434,7 @@ uint32_t SmallStep(uint32_t i) {
         reached = to + static_cast<uint32_t>((level - s.currentLevel) * kUpCell);
         const Cell r = s.cells[reached];
         if (!Has(r, kCellExists) || Has(r, kCellSpottedOther)) return 0;
-        if (!RowBit(s.wallRows[d], level, i)) return 0;
+        if (!StepFree(s.wallRows[d], level, i)) return 0;
     } else {
         const Cell from = s.cells[i];
         if (!s.canFly) {
@@ -439,13 +462,13 @@ uint32_t LargeStepTest(uint32_t i) {
         if (!ApplyStairsRule<true>(i, to, reached, stairs)) return 0;
         // The footprint on the level reached, the tiles it enters and the
         // walls it crosses.
-        if (!RowBit(s.wallRows[d], reached, i)) return 0;
+        if (!StepFree(s.wallRows[d], reached, i)) return 0;
         s.stepViaStairs = stairs;
         return to + static_cast<uint32_t>((reached - level) * kUpCell);
     } else {
         // Only a flier leaves its level, through open air.
         if (!s.canFly) return 0;
-        if (!RowBit(d == kUp ? s.riseRows : s.sinkRows, level, i)) return 0;
+        if (!StepFree(d == kUp ? s.riseRows : s.sinkRows, level, i)) return 0;
         s.stepViaStairs = false;
         return i + static_cast<uint32_t>(kNeighbourCells[d]);
     }
@@ -601,7 +624,7 @@ bool GameObject::FindPath(int32_t x, int32_t y, int32_t level, int32_t startFaci
     }
     const Tile* start = walker->tile;
     s.large = walker->IsLarge();
-    BuildWallRows();
+    ForgetWallRows();
     s.startX = start->x;
     s.startY = start->y;
     s.startLevel = start->level;
