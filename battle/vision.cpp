@@ -98,7 +98,14 @@ bool RayPassesFreely(const GameObject& g, const Tile& t) {
 }
 
 // The tiles one look has already taken in, by row and column: a second ray
-// through them would mark and note the same again.
+// through them would mark and note the same again. What stops or shortens a
+// ray does not change during a look, so whether the tile lets a ray pass
+// freely is kept as well, and a later ray need not read the tile at all.
+enum TakenIn : uint8_t {
+    kNotTakenIn = 0,
+    kTakenInFree = 1,
+    kTakenInTested = 2,   // a ray through it steps voxel by voxel
+};
 using TilesTakenIn = std::array<uint8_t, kMapMaxTiles * kMapMaxTiles>;
 
 // A view ray's coordinate: single precision, 16 voxels a tile, off the map
@@ -164,23 +171,26 @@ int32_t CastRay(Unit& unit, const GameObject& g, int32_t rayIndex, int32_t eye, 
     for (int32_t k = 0;;) {
         const int32_t end = std::min(nx, ny);
         if (cx < 0 || cy < 0 || cx >= columns || cy >= rows) return k;
-        Tile* t = grid[static_cast<size_t>(cy)][static_cast<size_t>(cx)];
-        if (!t) return k;
-        auto takeIn = [&] {
-            if (taken) {
-                uint8_t& done = (*taken)[static_cast<size_t>(cy) * kMapMaxTiles + static_cast<size_t>(cx)];
-                if (done) return;
-                done = 1;
-            }
+        uint8_t scratch = kNotTakenIn;
+        uint8_t& state = taken ? (*taken)[static_cast<size_t>(cy) * kMapMaxTiles + static_cast<size_t>(cx)] : scratch;
+        Tile* t = nullptr;
+        if (state == kNotTakenIn) {
+            t = grid[static_cast<size_t>(cy)][static_cast<size_t>(cx)];
+            if (!t) return k;
+        }
+        auto takeIn = [&](uint8_t how) {
+            if (state != kNotTakenIn) return;
+            state = how;
             TakeInColumn(unit, g, cx, cy, eye);
         };
-        if (RayPassesFreely(g, *t)) {
+        if (state == kTakenInFree || (state == kNotTakenIn && RayPassesFreely(g, *t))) {
             // No smoke, walls or solid content: only the budget and the
             // tile's entry matter.
             if (k >= beyondBudget) return k;
-            takeIn();
+            takeIn(kTakenInFree);
             if (beyondBudget < end) return beyondBudget;
         } else {
+            if (!t) t = grid[static_cast<size_t>(cy)][static_cast<size_t>(cx)];
             const int32_t stage = t->HasSmoke() ? t->FireStage() : 0;
             const TilePart* content = t->Content();
             const bool contentBlocks = content && !ContentNeverBlocksSight(g, *content);
@@ -194,7 +204,7 @@ int32_t CastRay(Unit& unit, const GameObject& g, int32_t rayIndex, int32_t eye, 
                 if (i >= beyondBudget) return i;
                 if (WallStopsRay(*t, kSlotWestWall, px, py, px % 16 == 0)) return i;
                 if (WallStopsRay(*t, kSlotNorthWall, px, py, false)) return i;
-                if (i == k) takeIn();
+                if (i == k) takeIn(kTakenInTested);
                 if (contentBlocks && content->IsVoxelSolid(kEyeLayer, px % 16, py % 16)) return i;
             }
         }
