@@ -476,6 +476,15 @@ void DrawSquareSprite(int32_t x, int32_t y, const SquareSprite& square, const Pa
     const int64_t H = P().targetHeight;
     const uint32_t drawn = square.drawn;
     if (x >= 0 && y >= 0 && int64_t{x} + 4 <= W && int64_t{y} + 4 <= H) {
+        // Most squares fill their cell: those need no test a pixel.
+        if (square.Covers()) {
+            for (int32_t r = 0; r < 4; ++r) {
+                uint16_t* dst = Row16(y + r) + x;
+                const uint8_t* index = square.index.data() + 4 * r;
+                for (int32_t c = 0; c < 4; ++c) dst[c] = static_cast<uint16_t>(colours[index[c]]);
+            }
+            return;
+        }
         for (int32_t r = 0; r < 4; ++r) {
             uint16_t* dst = Row16(y + r) + x;
             for (int32_t c = 0; c < 4; ++c) {

@@ -167,27 +167,6 @@ int32_t SpriteBank::SetOfFrame(int32_t n) const {
     return -1;
 }
 
-const SquareSprite* SpriteBank::Square(int32_t n) const {
-    if (!useSquares || n < 0 || static_cast<size_t>(n) >= squareOf.size()) return nullptr;
-    const uint16_t k = squareOf[static_cast<size_t>(n)];
-    return k ? &squares[k - 1u] : nullptr;
-}
-
-namespace {
-
-// The palette slot a sprite of that shade is drawn with, or -1: none.
-int32_t ShadeSlot(int32_t shade) {
-    const int32_t slot = gPlatform.spritePaletteBase + std::min(shade, 19);
-    return slot >= 0 && slot < kPaletteSlots ? slot : -1;
-}
-
-}  // namespace
-
-bool SpriteBank::CoversSquare(int32_t n, int32_t shade) const {
-    const SquareSprite* square = Square(n);
-    return square && square->Covers() && ShadeSlot(shade) >= 0;
-}
-
 void SpriteBank::DrawFrame(int32_t x, int32_t y, int32_t n, int32_t shade) const {
     if (!gBackBuffer) return;
     const int32_t slot = ShadeSlot(shade);

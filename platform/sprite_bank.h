@@ -2,10 +2,13 @@
 // frames and tile parts numbered one after the other across the sets.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "platform/palette.h"
+#include "platform/platform_state.h"
 #include "platform/screen_writer.h"
 #include "platform/tile_part.h"
 
@@ -79,10 +82,22 @@ struct SpriteBank {
     // The set holding global frame n, or -1.
     int32_t SetOfFrame(int32_t n) const;
     // Frame n decoded, or null when it is not a square's frame.
-    const SquareSprite* Square(int32_t n) const;
+    const SquareSprite* Square(int32_t n) const {
+        if (!useSquares || n < 0 || static_cast<size_t>(n) >= squareOf.size()) return nullptr;
+        const uint16_t k = squareOf[static_cast<size_t>(n)];
+        return k ? &squares[k - 1u] : nullptr;
+    }
     // Whether drawing frame n with the shade overwrites all 16 pixels of its
     // square, so that nothing drawn there before it can show.
-    bool CoversSquare(int32_t n, int32_t shade) const;
+    bool CoversSquare(int32_t n, int32_t shade) const {
+        const SquareSprite* square = Square(n);
+        return square && square->Covers() && ShadeSlot(shade) >= 0;
+    }
+    // The palette slot a sprite of that shade is drawn with, or -1: none.
+    static int32_t ShadeSlot(int32_t shade) {
+        const int32_t slot = gPlatform.spritePaletteBase + std::min(shade, 19);
+        return slot >= 0 && slot < kPaletteSlots ? slot : -1;
+    }
 
     void DrawFrame(int32_t x, int32_t y, int32_t n, int32_t shade) const;
     void DrawTilePart(int32_t x, int32_t y, const TilePart* part, int32_t phase, int32_t shade) const;
