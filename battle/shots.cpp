@@ -289,6 +289,15 @@ bool TileClearOnLayers(const GameObject& g, const Tile& t, int32_t lo, int32_t h
     return true;
 }
 
+// No unit stands on the tile, nor on a content part below it (whose unit
+// may reach up into it), whoever traces.
+bool TileHoldsNoUnit(const GameObject& g, const Tile& t) {
+    if (t.occupant) return false;
+    if (t.level == 0) return true;
+    const Tile* below = g.tiles[t.level - 1u][t.y][t.x];
+    return !(below && below->Content() && below->occupant);
+}
+
 // A shot and a throw leave the same way: the ends set, the trail parked
 // but for its first point, marked on the tile it starts in.
 void StartFlight(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32_t ty, int32_t tz) {
@@ -383,7 +392,8 @@ bool SightLineStepByStep(const GameObject& g, int32_t ox, int32_t oy, int32_t oz
 
 }  // namespace
 
-bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32_t ty, int32_t tz) {
+bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32_t ty, int32_t tz,
+                    SightLineMemo* memo) {
     const LineSetUp line = SetUpLine(ox, oy, oz, tx, ty, tz);
     const double ce = std::cos(line.elevation);
     const LineAxis<double, 16, false> ax(ox, ce * std::cos(line.azimuth));
@@ -412,24 +422,25 @@ bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t t
     int32_t nx = crossingsX.steps[0];
     int32_t ny = crossingsY.steps[0];
     int32_t nz = crossingsZ.steps[0];
-    auto tileOf = [&]() -> const Tile* {
-        // Unsigned, a cell of -1 is out as well.
-        if (static_cast<uint32_t>(cx) >= static_cast<uint32_t>(columns) ||
-            static_cast<uint32_t>(cy) >= static_cast<uint32_t>(rows) ||
-            static_cast<uint32_t>(cz) >= static_cast<uint32_t>(kMapLevels))
-            return nullptr;
-        return g.tiles[static_cast<size_t>(cz)][static_cast<size_t>(cy)][static_cast<size_t>(cx)];
-    };
-    const Tile* current = tileOf();
     // A line that neither climbs nor falls stays on one voxel layer.
     const bool climbs = az.step != 0;
+    uint8_t* memoTiles =
+        memo && !climbs && cz == memo->level && oz % 12 == memo->layer ? memo->tiles.data() : nullptr;
     int32_t smoke = 0;
     for (int32_t k = 0; k < samples;) {
         const int32_t end = std::min(nx, std::min(ny, nz));
-        const Tile* t = tileOf();
-        if (t != current) {
-            current = t;
-            if (t && t->HasSmoke()) smoke += t->FireStage();
+        // Unsigned, a cell of -1 is off the map as well.
+        const bool inside = static_cast<uint32_t>(cx) < static_cast<uint32_t>(columns) &&
+                            static_cast<uint32_t>(cy) < static_cast<uint32_t>(rows) &&
+                            static_cast<uint32_t>(cz) < static_cast<uint32_t>(kMapLevels);
+        uint8_t* note = memoTiles && inside ? &memoTiles[static_cast<size_t>(cy) * kMapMaxTiles + static_cast<size_t>(cx)] : nullptr;
+        const Tile* t = inside && !(note && *note == kSightTilePasses)
+                            ? g.tiles[static_cast<size_t>(cz)][static_cast<size_t>(cy)][static_cast<size_t>(cx)]
+                            : nullptr;
+        // Every run after the first is in another tile; entering one adds
+        // its smoke (the origin's own tile adds none).
+        if (k > 0 && t && t->HasSmoke()) {
+            smoke += t->FireStage();
             if (smoke >= kDenseSmoke) return false;
         }
         if (t) {
@@ -444,6 +455,9 @@ bool TraceSightLine(GameObject& g, int32_t ox, int32_t oy, int32_t oz, int32_t t
                     const auto z = static_cast<int32_t>(az.PositionAt(i));
                     if (HitKindOnTile(g, *t, x, y, z) >= 0) return false;
                 }
+                if (note) *note = kSightTileTested;
+            } else if (note) {
+                *note = !t->HasSmoke() && TileHoldsNoUnit(g, *t) ? kSightTilePasses : kSightTileTested;
             }
         }
         k = end;

@@ -7,6 +7,8 @@
 #include <array>
 #include <cstdint>
 
+#include "battle/tile.h"
+
 struct BattleItem;
 struct GameObject;
 struct ItemType;
@@ -73,9 +75,24 @@ enum class ShotFlight {
 // TraceThrow, BeginThrow, FireShot, AnimateShot, AnimateThrow, LandThrow);
 // these are the parts they share with vision and the blasts.
 
+// What the level sight lines of one look (one eye level, one voxel layer)
+// found out about the tiles they crossed, by row and column: a tile with no
+// smoke, no unit and nothing solid on the layer cannot stop such a line, and
+// the later lines of the look pass it without reading it.
+constexpr uint8_t kSightTileUnknown = 0;
+constexpr uint8_t kSightTilePasses = 1;
+constexpr uint8_t kSightTileTested = 2;
+struct SightLineMemo {
+    int32_t level = 0;
+    int32_t layer = 0;
+    std::array<uint8_t, kMapMaxTiles * kMapMaxTiles> tiles{};
+};
+
 // True when nothing solid and no dense smoke lies between the points. Works
-// in its own locals: the shot state is left alone.
-bool TraceSightLine(GameObject& game, int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32_t ty, int32_t tz);
+// in its own locals: the shot state is left alone. Lines of one look may
+// share a memo.
+bool TraceSightLine(GameObject& game, int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32_t ty, int32_t tz,
+                    SightLineMemo* memo = nullptr);
 // 0 when the voxel is solid (the hit kind is stored), 1 when it is free.
 int32_t TestVoxel(GameObject& game, int32_t x, int32_t y, int32_t z);
 // The hit kind a voxel would give, -1 when it is free; stores nothing.

@@ -412,6 +412,10 @@ void UpdateSightByDistance(Unit& unit) {
     const int32_t ox = unit.tile->x * 16 + 8;
     const int32_t oy = unit.tile->y * 16 + 8;
     const int32_t oz = EyeLevel(unit) * 12 + 8;
+    // The lines to units on the eye level share what they find out.
+    SightLineMemo memo;
+    memo.level = EyeLevel(unit);
+    memo.layer = oz % 12;
     auto look = [&](const std::array<Unit*, kMaxSideUnits>& list, int32_t count) {
         for (int32_t i = 0; i < std::min<int32_t>(count, kMaxSideUnits); ++i) {
             Unit* v = list[static_cast<size_t>(i)];
@@ -421,7 +425,7 @@ void UpdateSightByDistance(Unit& unit) {
             const int32_t dy = v->tile->y - unit.tile->y;
             if (static_cast<int32_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy))) > kSightRadius) continue;
             g.tracingUnit = v;
-            if (TraceSightLine(g, ox, oy, oz, v->tile->x * 16 + 8, v->tile->y * 16 + 8, v->tile->level * 12 + 8))
+            if (TraceSightLine(g, ox, oy, oz, v->tile->x * 16 + 8, v->tile->y * 16 + 8, v->tile->level * 12 + 8, &memo))
                 NoteSeenTile(unit, *v->tile);
         }
     };
