@@ -596,4 +596,40 @@ TEST_F(VisionEquivalenceTest, SightLinesFromAnywhere) {
     EXPECT_GT(blocked, 100);
 }
 
+// One alien's look through a belt of smoke and past units standing in the
+// way: every line crosses the same tiles near the alien, and each must
+// count their smoke and their units for itself.
+TEST_F(VisionEquivalenceTest, EachLineOfALookCountsItsOwnSmokeAndUnits) {
+    MakeTemplates(5);
+    struct Case { std::vector<int> belt; bool blocker; };
+    int seen = 0;
+    int unseen = 0;
+    for (const Case& c : {Case{{3, 3, 3}, false}, Case{{3, 3, 1}, false}, Case{{2, 3, 2}, false}, Case{{}, true}}) {
+        SCOPED_TRACE(c.belt.size());
+        DeleteUnits();
+        gGame.playerUnits = {};
+        gGame.alienUnits = {};
+        gGame.playerUnitCount = gGame.alienCount = 0;
+        MakeFloorMap(2, 2);
+        Place(kUnitVorlan, 2, 10);
+        for (int y = 1; y < 20; ++y) Place(kUnitArmour0, 14, y);
+        // A soldier right next to the alien stands in the way of the lines
+        // that pass through its tile.
+        if (c.blocker) Place(kUnitArmour0, 4, 10);
+        for (size_t i = 0; i < c.belt.size(); ++i)
+            for (int y = 6; y < 15; y += (y == 9 ? 2 : 1)) At(3 + static_cast<int>(i), y)->SetFireStage(c.belt[i]);
+        const Outcome plain = Run(true, 11);
+        const Outcome game = Run(false, 11);
+        ExpectSame(plain, game);
+        // The second capture, after the aliens looked; the alien is listed
+        // after the soldiers.
+        const size_t listed = static_cast<size_t>(gGame.playerUnitCount + gGame.alienCount);
+        const std::vector<const Unit*>& alienSaw = plain.seen[listed + static_cast<size_t>(gGame.playerUnitCount)];
+        seen += static_cast<int>(alienSaw.size());
+        unseen += gGame.playerUnitCount - static_cast<int>(alienSaw.size());
+    }
+    EXPECT_GT(seen, 10);
+    EXPECT_GT(unseen, 10);
+}
+
 }  // namespace
