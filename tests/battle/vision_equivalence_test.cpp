@@ -601,6 +601,8 @@ TEST_F(VisionEquivalenceTest, SightLinesFromAnywhere) {
 // count their smoke and their units for itself.
 TEST_F(VisionEquivalenceTest, EachLineOfALookCountsItsOwnSmokeAndUnits) {
     MakeTemplates(5);
+    // Units solid through and through.
+    SetTemplates(gUnitShapes, std::vector<datakit::LoftTemplate>(kUnitShapeCount * kUnitShapeLayers, datakit::LoftFull()));
     struct Case { std::vector<int> belt; bool blocker; };
     int seen = 0;
     int unseen = 0;
@@ -612,10 +614,10 @@ TEST_F(VisionEquivalenceTest, EachLineOfALookCountsItsOwnSmokeAndUnits) {
         gGame.playerUnitCount = gGame.alienCount = 0;
         MakeFloorMap(2, 2);
         Place(kUnitVorlan, 2, 10);
-        for (int y = 1; y < 20; ++y) Place(kUnitArmour0, 14, y);
-        // A soldier right next to the alien stands in the way of the lines
-        // that pass through its tile.
+        // A soldier near the alien, looked at first, stands in the way of the
+        // later lines through its tile.
         if (c.blocker) Place(kUnitArmour0, 4, 10);
+        for (int y = 1; y < 20; ++y) Place(kUnitArmour0, 14, y);
         for (size_t i = 0; i < c.belt.size(); ++i)
             for (int y = 6; y < 15; y += (y == 9 ? 2 : 1)) At(3 + static_cast<int>(i), y)->SetFireStage(c.belt[i]);
         const Outcome plain = Run(true, 11);
