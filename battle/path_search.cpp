@@ -143,8 +143,14 @@ constexpr std::array<std::array<uint8_t, kDirectionCount>, 16> kStepCosts = [] {
         }
     return costs;
 }();
-constexpr int kMostStepCost = 12;
-static_assert(kPushCostLimit - 1 + kMostStepCost < kUnreached, "a cost never reads as unreached");
+constexpr int kMostStepCost = [] {
+    int most = 0;
+    for (const auto& row : kStepCosts)
+        for (uint8_t cost : row) most = std::max<int>(most, cost);
+    return most;
+}();
+// Only tiles below the limit are expanded, so no cost reads as unreached.
+static_assert(kPushCostLimit - 1 + kMostStepCost < kUnreached);
 
 // Wall tests by offset from the current tile on the step's level.
 struct WallTest {
