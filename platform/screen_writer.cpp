@@ -422,7 +422,8 @@ void DrawRleSprite(int32_t x, int32_t y, RleSprite frame, const Palette* palette
             const int64_t length = static_cast<int64_t>(end - i);
             const int64_t from = std::max<int64_t>(0, -col);
             const int64_t to = std::min<int64_t>(length, static_cast<int64_t>(W) - col);
-            if (from < to) DrawRleRow(code + i + from, Row16(static_cast<int32_t>(row)) + col + from, to - from, colours);
+            if (from < to) DrawRleRow(code + i + from, Row16(static_cast<int32_t>(row)) + (col + from), to - from,
+                                       colours);
         }
         i = end;
         if (i >= n || code[i] == 0xFF) return;
