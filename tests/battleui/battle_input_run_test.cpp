@@ -25,7 +25,7 @@
 #include "game/startup.h"
 #include "platform/game_data.h"
 #include "platform/picture.h"
-#include "tests/support/headless_start.h"
+#include "tests/support/named_battle.h"
 #include "tests/support/png_capture.h"
 
 namespace {
@@ -85,37 +85,12 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // The demo battle as the program starts it with --clock 12.345.
-    static void StartDemoInProcess() {
-        host::Options o = testsupport::HeadlessOptions();
-        o.fixedClock = true;
-        o.clockSecond = 12;
-        o.clockMillisecond = 345;
-        ASSERT_TRUE(testsupport::StartHeadless(o, testsupport::kGlobals | testsupport::kDisplay));
-        SeedFromClock();
-        DrawCampaignStartValues();
-        const std::string paths[2] = {std::string(KORVANE_DEMO_DIR) + "/lang.dat",
-                                      std::string(KORVANE_DEMO_DIR) + "/main.dat"};
-        for (size_t k = 0; k < 2; ++k) {
-            gArchivePaths[k].fill(0);
-            std::memcpy(gArchivePaths[k].data(), paths[k].c_str(), paths[k].size());
-        }
-        LoadGameData();
-        ASSERT_TRUE(battlepreset::StartNamedBattle("demo"));
-    }
-
-    static void ShutDownInProcess() {
-        CloseBattle(1);
-        UnloadGameData();
-        DestroyGlobals();
-        host::Stop();
-    }
-
     std::string dir_;
 };
 
 TEST_F(BattleInputRun, EveryStepShowsOnScreenAndSounds) {
-    StartDemoInProcess();
+    testsupport::StartNamedBattleInProcess("demo");
+    ASSERT_FALSE(HasFatalFailure());
     GameObject& g = gGame;
     ASSERT_GE(g.playerUnitCount, 3);
     ASSERT_EQ(HudTop(), 224);
@@ -140,7 +115,7 @@ TEST_F(BattleInputRun, EveryStepShowsOnScreenAndSounds) {
     const Point kneel = HudButtonCentre(kHudKneel);
     const int level = g.viewLevel;
     ASSERT_EQ(level, 2) << "the squad stands on the craft's upper floor";
-    ShutDownInProcess();
+    testsupport::StopNamedBattleInProcess();
 
     std::ostringstream script;
     auto capture = [&script](const char* name) { script << "wait 120\ncapture " << name << ".png\n"; };

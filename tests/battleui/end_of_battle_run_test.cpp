@@ -19,7 +19,7 @@
 #include "game/startup.h"
 #include "platform/game_data.h"
 #include "platform/picture.h"
-#include "tests/support/headless_start.h"
+#include "tests/support/named_battle.h"
 #include "tests/support/png_capture.h"
 
 namespace {
@@ -38,34 +38,6 @@ protected:
         dir_ = pattern;
     }
     void TearDown() override { fs::remove_all(dir_); }
-
-    // The end-turn button's centre once the terror site's squad is
-    // deployed, from the same battle built in this process.
-    static void EndTurnPoint(int* x, int* y) {
-        host::Options o = testsupport::HeadlessOptions();
-        o.fixedClock = true;
-        o.clockSecond = 12;
-        o.clockMillisecond = 345;
-        ASSERT_TRUE(testsupport::StartHeadless(o, testsupport::kGlobals | testsupport::kDisplay));
-        SeedFromClock();
-        DrawCampaignStartValues();
-        const std::string paths[2] = {std::string(KORVANE_DEMO_DIR) + "/lang.dat",
-                                      std::string(KORVANE_DEMO_DIR) + "/main.dat"};
-        for (size_t k = 0; k < 2; ++k) {
-            gArchivePaths[k].fill(0);
-            std::memcpy(gArchivePaths[k].data(), paths[k].c_str(), paths[k].size());
-        }
-        LoadGameData();
-        ASSERT_TRUE(battlepreset::StartNamedBattle("terror"));
-        CloseInventory();
-        const Button& b = gBattleControls.HudButton(kHudEndTurn);
-        *x = b.x + b.width / 2;
-        *y = HudTop() + (b.y - gHudPictures.panel->y) + b.height / 2;
-        CloseBattle(1);
-        UnloadGameData();
-        DestroyGlobals();
-        host::Stop();
-    }
 
     int Run(const std::string& battle, const std::string& script) {
         const std::string scriptPath = dir_ + "/script.txt";
@@ -86,7 +58,8 @@ protected:
 
 TEST_F(EndOfBattleRun, TheTerrorSiteAbortedEndsInARedDebriefingAndABlackWorld) {
     int endX = 0, endY = 0;
-    EndTurnPoint(&endX, &endY);
+    testsupport::EndTurnPoint("terror", &endX, &endY);
+    ASSERT_FALSE(HasFatalFailure());
     std::ostringstream s;
     s << "wait 200\nkey C\nwait 300\n";
     for (int turn = 0; turn < 2; ++turn) s << "tap " << endX << " " << endY << "\nwait 4000\n";

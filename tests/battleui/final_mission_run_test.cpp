@@ -19,7 +19,7 @@
 #include "game/startup.h"
 #include "platform/game_data.h"
 #include "platform/picture.h"
-#include "tests/support/headless_start.h"
+#include "tests/support/named_battle.h"
 #include "tests/support/png_capture.h"
 
 namespace {
@@ -47,34 +47,6 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    // The end-turn button's centre once the squad is deployed, from the
-    // same battle built in this process.
-    static void EndTurnPoint(int* x, int* y) {
-        host::Options o = testsupport::HeadlessOptions();
-        o.fixedClock = true;
-        o.clockSecond = 12;
-        o.clockMillisecond = 345;
-        ASSERT_TRUE(testsupport::StartHeadless(o, testsupport::kGlobals | testsupport::kDisplay));
-        SeedFromClock();
-        DrawCampaignStartValues();
-        const std::string paths[2] = {std::string(KORVANE_DEMO_DIR) + "/lang.dat",
-                                      std::string(KORVANE_DEMO_DIR) + "/main.dat"};
-        for (size_t k = 0; k < 2; ++k) {
-            gArchivePaths[k].fill(0);
-            std::memcpy(gArchivePaths[k].data(), paths[k].c_str(), paths[k].size());
-        }
-        LoadGameData();
-        ASSERT_TRUE(battlepreset::StartNamedBattle("final"));
-        CloseInventory();
-        const Button& b = gBattleControls.HudButton(kHudEndTurn);
-        *x = b.x + b.width / 2;
-        *y = HudTop() + (b.y - gHudPictures.panel->y) + b.height / 2;
-        CloseBattle(1);
-        UnloadGameData();
-        DestroyGlobals();
-        host::Stop();
-    }
-
     int Run(const std::string& script) {
         const std::string scriptPath = dir_ + "/script.txt";
         std::ofstream(scriptPath) << script;
@@ -99,7 +71,8 @@ protected:
 
 TEST_F(FinalMissionRun, TheBriefingLeadsToTheSquadAndTheAbortToTheDefeat) {
     int endX = 0, endY = 0;
-    EndTurnPoint(&endX, &endY);
+    testsupport::EndTurnPoint("final", &endX, &endY);
+    ASSERT_FALSE(HasFatalFailure());
     std::ostringstream s;
     s << "wait 200\ncapture briefing.png\ntap 120 160\nwait 200\ncapture equipment.png\n";
     s << "key C\nwait 300\n";
