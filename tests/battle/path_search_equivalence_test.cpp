@@ -23,14 +23,14 @@
 
 namespace {
 
-// The parts the maps are made of: every property the search reads, alone
+// The tile parts the maps are made of: every property the search reads, alone
 // and in the combinations a data set may hold.
-struct Parts {
+struct MapParts {
     TilePart ground, lift, badFloor, badLift;
     TilePart wall, passableWall, slidingShut, slidingOpen, hinged;
     TilePart boulder, crate, stairsHigh, stairsTall, raised, lowStep, badStairs;
 
-    Parts() {
+    MapParts() {
         lift.verticalMoves = 1;
         badFloor.walking = kImpassable;
         badLift.verticalMoves = 1;
@@ -222,7 +222,7 @@ protected:
                     }
     }
 
-    Parts parts_;
+    MapParts parts_;
     std::vector<std::unique_ptr<Unit>> units_;
 };
 
