@@ -120,29 +120,37 @@ namespace {
 
 constexpr int kDemoRifle = 4;
 constexpr int kDemoRifleClip = 38;
+constexpr int kDemoFragGrenade = 17;
+
+// The first base's first craft with a squad aboard and, in the craft's
+// stock, a rifle a soldier, the clips and the grenades given.
+void CraftSquad(int soldiers, int clips, int grenades) {
+    AddBase(0);
+    AddCraft(0);
+    RecruitSquad(soldiers, 0);
+    SetCraftStock(kDemoRifle, 0, soldiers);
+    SetCraftStock(kDemoRifleClip, 0, clips);
+    if (grenades > 0) SetCraftStock(kDemoFragGrenade, 0, grenades);
+}
+
+// Strong enough to take a rifle, its clip and a grenade each.
+void StrengthenSquad() {
+    for (int i = 0; i < gGame.unitCount; ++i) gGame.allUnits[static_cast<size_t>(i)]->strength = 70;
+}
 
 // A class-1 ZAV down by day, the plane with four soldiers carrying rifles
 // and clips, on farmland with buildings near the craft.
 void SetUpDemo() {
-    AddBase(0);
-    AddCraft(0);
-    RecruitSquad(4, 0);
-    SetCraftStock(kDemoRifle, 0, 4);
-    SetCraftStock(kDemoRifleClip, 0, 8);
+    CraftSquad(4, 8, 0);
     ZavSiteMission(1, 0, 0, kPlane, 0, kTerrainCulta);
 }
 
 // One soldier by the landed plane, by day.
 void SetUpDoor() {
-    AddBase(0);
-    AddCraft(0);
-    RecruitSquad(1, 0);
-    SetCraftStock(kDemoRifle, 0, 1);
-    SetCraftStock(kDemoRifleClip, 0, 1);
+    CraftSquad(1, 1, 0);
     ZavSiteMission(1, 0, 0, kPlane, 0, kTerrainCulta);
 }
 
-constexpr int kDemoFragGrenade = 17;
 constexpr uint16_t kSturdyHealth = 5000;
 constexpr uint16_t kSturdyMind = 200;
 constexpr uint8_t kVorlanRace = 0;   // Vorlan, whose leaders are psi-capable, and orbix
@@ -150,14 +158,8 @@ constexpr uint8_t kVorlanRace = 0;   // Vorlan, whose leaders are psi-capable, a
 // A terror site by day: six soldiers with rifles, clips and grenades
 // against Vorlan and their orbix, among civilians.
 void SetUpTurns() {
-    AddBase(0);
-    AddCraft(0);
-    RecruitSquad(6, 0);
-    // Strong enough to take a rifle, its clip and a grenade each.
-    for (int i = 0; i < gGame.unitCount; ++i) gGame.allUnits[static_cast<size_t>(i)]->strength = 70;
-    SetCraftStock(kDemoRifle, 0, 6);
-    SetCraftStock(kDemoRifleClip, 0, 12);
-    SetCraftStock(kDemoFragGrenade, 0, 6);
+    CraftSquad(6, 12, 6);
+    StrengthenSquad();
     TerrorMission(kPlane, kVorlanRace);
 }
 
@@ -175,6 +177,34 @@ constexpr int32_t kDoorTargetScreenY = 136;
 
 constexpr int32_t kGround = 0;
 
+// The tile under the walking test's tap point, with the view on level 0.
+void TapTarget(int32_t& tx, int32_t& ty) {
+    GameObject& g = gGame;
+    g.SetViewLevel(1);
+    g.ScreenToTileOffset(kDoorTargetScreenX, kDoorTargetScreenY, true);
+    tx = g.ViewOriginX(g.scrollX, g.scrollY) + g.tileOffsetX;
+    ty = g.ViewOriginY(g.scrollX, g.scrollY) + g.tileOffsetY;
+}
+
+// Whether every ground tile of the rectangle is on the map and holds no one
+// but the units named (either may be null).
+bool GroundFree(int32_t x0, int32_t y0, int32_t x1, int32_t y1, const Unit* a, const Unit* b) {
+    for (int32_t y = y0; y <= y1; ++y)
+        for (int32_t x = x0; x <= x1; ++x) {
+            const Tile* t = gGame.TileAt(x, y, 0);
+            if (!t || (t->occupant && t->occupant != a && t->occupant != b)) return false;
+        }
+    return true;
+}
+
+// A soldier set standing on a ground tile, facing the way given.
+void StandOnGround(Unit& u, int32_t x, int32_t y, uint8_t facing) {
+    u.PlaceOnTiles(x, y, 0);
+    u.facing = facing;
+    u.flags &= static_cast<uint8_t>(~kUnitAirborne);
+    u.UpdatePose();
+}
+
 // A short corridor on the ground beside the plane, shown with the view on
 // level 0: the target under the tap point, a closed hinged door across the
 // corridor below it, and the soldier two tiles south of the target, facing
@@ -185,15 +215,10 @@ void BuildDoorCorridor() {
     GameObject& g = gGame;
     Unit* soldier = g.selectedUnit;
     if (!soldier || !soldier->tile) return;
-    g.SetViewLevel(1);
-    g.ScreenToTileOffset(kDoorTargetScreenX, kDoorTargetScreenY, true);
-    const int32_t tx = g.ViewOriginX(g.scrollX, g.scrollY) + g.tileOffsetX;
-    const int32_t ty = g.ViewOriginY(g.scrollX, g.scrollY) + g.tileOffsetY;
-    for (int32_t y = ty - 1; y <= ty + 4; ++y)
-        for (int32_t x = tx - 1; x <= tx + 2; ++x) {
-            const Tile* t = g.TileAt(x, y, 0);
-            if (!t || (t->occupant && t->occupant != soldier)) return;
-        }
+    int32_t tx = 0;
+    int32_t ty = 0;
+    TapTarget(tx, ty);
+    if (!GroundFree(tx - 1, ty - 1, tx + 2, ty + 4, soldier, nullptr)) return;
     for (int32_t y = ty - 1; y <= ty + 4; ++y)
         for (int32_t x = tx - 1; x <= tx + 2; ++x) {
             Tile* t = g.TileAt(x, y, 0);
@@ -206,10 +231,7 @@ void BuildDoorCorridor() {
         }
     g.TileAt(tx, ty, 0)->parts[kSlotNorthWall] = TerrainPart(kBrickNorthWall);
     g.TileAt(tx, ty + 1, 0)->parts[kSlotNorthWall] = TerrainPart(kHingedNorthDoor);
-    soldier->PlaceOnTiles(tx, ty + 2, 0);
-    soldier->facing = 0;
-    soldier->flags &= static_cast<uint8_t>(~kUnitAirborne);
-    soldier->UpdatePose();
+    StandOnGround(*soldier, tx, ty + 2, 0);
 }
 
 // A lane on the ground beside the plane, north from the soldier to a brick
@@ -220,15 +242,10 @@ void BuildShotLane() {
     GameObject& g = gGame;
     Unit* soldier = g.selectedUnit;
     if (!soldier || !soldier->tile) return;
-    g.SetViewLevel(1);
-    g.ScreenToTileOffset(kDoorTargetScreenX, kDoorTargetScreenY, true);
-    const int32_t tx = g.ViewOriginX(g.scrollX, g.scrollY) + g.tileOffsetX;
-    const int32_t ty = g.ViewOriginY(g.scrollX, g.scrollY) + g.tileOffsetY;
-    for (int32_t y = ty - 1; y <= ty + 4; ++y)
-        for (int32_t x = tx - 1; x <= tx + 1; ++x) {
-            const Tile* t = g.TileAt(x, y, 0);
-            if (!t || (t->occupant && t->occupant != soldier)) return;
-        }
+    int32_t tx = 0;
+    int32_t ty = 0;
+    TapTarget(tx, ty);
+    if (!GroundFree(tx - 1, ty - 1, tx + 1, ty + 4, soldier, nullptr)) return;
     for (int32_t y = ty - 1; y <= ty + 4; ++y)
         for (int32_t x = tx - 1; x <= tx + 1; ++x) {
             Tile* t = g.TileAt(x, y, 0);
@@ -237,10 +254,7 @@ void BuildShotLane() {
             t->visibility |= kVisibleNow;
         }
     g.TileAt(tx, ty, 0)->parts[kSlotNorthWall] = TerrainPart(kBrickNorthWall);
-    soldier->PlaceOnTiles(tx, ty + 3, 0);
-    soldier->facing = 0;
-    soldier->flags &= static_cast<uint8_t>(~kUnitAirborne);
-    soldier->UpdatePose();
+    StandOnGround(*soldier, tx, ty + 3, 0);
     // A rifle from the craft's stock on the ground goes into the soldier's
     // hand, loaded with a magazine.
     BattleItem* weapon = nullptr;
@@ -272,25 +286,17 @@ void BuildSightLane() {
     Unit* soldier = g.selectedUnit;
     Unit* alien = g.alienCount > 0 ? g.alienUnits[0] : nullptr;
     if (!soldier || !soldier->tile || !alien) return;
-    g.SetViewLevel(1);
-    g.ScreenToTileOffset(kDoorTargetScreenX, kDoorTargetScreenY, true);
-    const int32_t tx = g.ViewOriginX(g.scrollX, g.scrollY) + g.tileOffsetX;
-    const int32_t ty = g.ViewOriginY(g.scrollX, g.scrollY) + g.tileOffsetY;
-    for (int32_t y = ty - 1; y <= ty + 5; ++y)
-        for (int32_t x = tx - 1; x <= tx + 1; ++x) {
-            const Tile* t = g.TileAt(x, y, 0);
-            if (!t || (t->occupant && t->occupant != soldier && t->occupant != alien)) return;
-        }
+    int32_t tx = 0;
+    int32_t ty = 0;
+    TapTarget(tx, ty);
+    if (!GroundFree(tx - 1, ty - 1, tx + 1, ty + 5, soldier, alien)) return;
     for (int32_t y = ty - 1; y <= ty + 5; ++y)
         for (int32_t x = tx - 1; x <= tx + 1; ++x) {
             Tile* t = g.TileAt(x, y, 0);
             t->parts = {TerrainPart(kGround), nullptr, nullptr, nullptr};
             t->MarkKnown();
         }
-    soldier->PlaceOnTiles(tx, ty + 4, 0);
-    soldier->facing = 4;
-    soldier->flags &= static_cast<uint8_t>(~kUnitAirborne);
-    soldier->UpdatePose();
+    StandOnGround(*soldier, tx, ty + 4, 4);
     alien->PlaceOnTiles(tx, ty, 0);
     alien->facing = 4;
     alien->spottedMark = 0;
@@ -309,8 +315,7 @@ void BuildSightLane() {
 // medkit.
 void SetUpEquipment() {
     SetUpDemo();
-    // Strong enough to take a rifle, its clip and a grenade each.
-    for (int i = 0; i < gGame.unitCount; ++i) gGame.allUnits[static_cast<size_t>(i)]->strength = 70;
+    StrengthenSquad();
     struct Stock {
         int type, count;
     };
@@ -323,11 +328,7 @@ void SetUpEquipment() {
 // map is fixed so that the trail runs past the squad.
 constexpr uint32_t kCrashDraw = 26;
 void SetUpCrash(uint8_t damage) {
-    AddBase(0);
-    AddCraft(0);
-    RecruitSquad(4, 0);
-    SetCraftStock(kDemoRifle, 0, 4);
-    SetCraftStock(kDemoRifleClip, 0, 8);
+    CraftSquad(4, 8, 0);
     ZavSiteMission(2, 0, damage, kPlane, 0, kTerrainForest);
     SeedRandom(kCrashDraw);
 }
@@ -387,12 +388,7 @@ void SetUpTerror() { SetUpTurns(); }
 // The final mission's first stage on mars, by a landed tormask: six
 // soldiers with rifles, clips and grenades.
 void SetUpFinal() {
-    AddBase(0);
-    AddCraft(0);
-    RecruitSquad(6, 0);
-    SetCraftStock(kDemoRifle, 0, 6);
-    SetCraftStock(kDemoRifleClip, 0, 12);
-    SetCraftStock(kDemoFragGrenade, 0, 6);
+    CraftSquad(6, 12, 6);
     ZavSiteMission(5, 0, 0, kTormask, 4, kTerrainMars);
     gGame.finalMission = 1;
     // The briefing's palette slot is filled by the world map's start, which
