@@ -8,10 +8,6 @@
 // its share of it, with the cells and sprites a frame draws.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstring>
-#include <string>
-
 #include "battle/battle_setup.h"
 #include "battle/game_object.h"
 #include "battle/tile.h"
@@ -20,6 +16,8 @@
 #include "battleui/frame_renderer.h"
 #include "battleui/hud.h"
 #include "battleui/screen_state.h"
+#include "bench/demo_data.h"
+#include "bench/whole_map.h"
 #include "game/battle_presets.h"
 #include "game/startup.h"
 #include "host/host.h"
@@ -83,25 +81,8 @@ bool StartBattleOn(int mode) {
         return false;
     // The same map at every screen.
     SeedRandom(1234);
-    const std::string dir = KORVANE_DEMO_DIR;
-    const std::string paths[2] = {dir + "/lang.dat", dir + "/main.dat"};
-    for (size_t k = 0; k < 2; ++k) {
-        gArchivePaths[k].fill(0);
-        std::memcpy(gArchivePaths[k].data(), paths[k].c_str(), std::min(paths[k].size(), gArchivePaths[k].size() - 1));
-    }
-    LoadGameData();
-    if (!gBackBuffer || !battlepreset::StartNamedBattle("demo")) return false;
-    GameObject& g = gGame;
-    for (int level = 0; level < kMapLevels; ++level)
-        for (int y = 0; y < g.MapRows(); ++y)
-            for (int x = 0; x < g.MapColumns(); ++x)
-                if (Tile* t = g.TileAt(x, y, level)) {
-                    t->MarkKnown();
-                    t->visibility |= kVisibleNow;
-                    t->light = 0;
-                }
-    g.CentreViewOnTile(g.TileAt(g.MapColumns() / 2, g.MapRows() / 2, kMapLevels - 1));
-    return g.viewLevel == kMapLevels;
+    benchsupport::LoadDemoGameData();
+    return gBackBuffer && battlepreset::StartNamedBattle("demo") && benchsupport::ShowWholeMap();
 }
 
 void StopBattle() {

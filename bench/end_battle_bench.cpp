@@ -32,6 +32,7 @@
 #include "battleui/inventory.h"
 #include "battleui/screen_state.h"
 #include "bench/demo_data.h"
+#include "bench/whole_map.h"
 #include "game/battle_presets.h"
 #include "platform/game_data.h"
 #include "platform/list_box.h"
@@ -258,27 +259,11 @@ BENCHMARK(BM_SettleLargestBattle)->Unit(benchmark::kMicrosecond)->Iterations(200
 
 // ---- Frames ---------------------------------------------------------------
 
-// Every tile known, lit and seen, the view on the top level centred
-// mid-map: the heaviest map view the battle has.
-bool ShowWholeMap() {
-    GameObject& g = gGame;
-    for (int level = 0; level < kMapLevels; ++level)
-        for (int y = 0; y < g.MapRows(); ++y)
-            for (int x = 0; x < g.MapColumns(); ++x)
-                if (Tile* t = g.TileAt(x, y, level)) {
-                    t->MarkKnown();
-                    t->visibility |= kVisibleNow;
-                    t->light = 0;
-                }
-    g.CentreViewOnTile(g.TileAt(g.MapColumns() / 2, g.MapRows() / 2, kMapLevels - 1));
-    return g.viewLevel == kMapLevels;
-}
-
 // The demo battle, 6 x 6 blocks, as the battle frame benchmark has it.
 bool StartDemoBattle() {
     CloseBattle(1);
     SeedRandom(1234);
-    if (!gBackBuffer || !battlepreset::StartNamedBattle("demo") || !ShowWholeMap()) return false;
+    if (!gBackBuffer || !battlepreset::StartNamedBattle("demo") || !benchsupport::ShowWholeMap()) return false;
     gGame.screenState = kMapView;
     return gGame.mapWidth == kDemoBlocks && gGame.mapLength == kDemoBlocks;
 }
@@ -392,7 +377,7 @@ BENCHMARK(BM_MinimapFrame)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iter
 void BM_DebriefingFrame(benchmark::State& state) {
     Boot();
     GameObject& g = gGame;
-    if (!BuildTerrorSite(true) || !ShowWholeMap()) {
+    if (!BuildTerrorSite(true) || !benchsupport::ShowWholeMap()) {
         state.SkipWithError("no terror site");
         return;
     }

@@ -5,10 +5,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "bench/demo_data.h"
 #include "platform/data_entry.h"
 #include "platform/game_data.h"
 #include "tools/datakit/archive_file.h"
@@ -17,14 +17,6 @@
 namespace {
 
 constexpr int kPaddedEntries = 2000;
-
-void SetPaths(const std::string& dir) {
-    for (int k = 0; k < 2; ++k) {
-        const std::string path = dir + (k == 0 ? "/lang.dat" : "/main.dat");
-        gArchivePaths[k].fill(0);
-        std::memcpy(gArchivePaths[k].data(), path.data(), std::min(path.size(), gArchivePaths[k].size() - 1));
-    }
-}
 
 // Two copies of the demo archives in one temporary folder (so that both
 // runs read from the same file system): "demo" as built, and "padded" with
@@ -74,7 +66,7 @@ const BenchSets& Sets() {
 
 // The whole start-up load of one archive pair.
 void BM_LoadGameData(benchmark::State& state, std::string BenchSets::*archives) {
-    SetPaths(Sets().*archives);
+    benchsupport::SetArchivePaths(Sets().*archives);
     int32_t entries = 0;
     for (auto _ : state) {
         LoadGameData();
@@ -89,7 +81,7 @@ BENCHMARK_CAPTURE(BM_LoadGameData, Padded, &BenchSets::padded)->Unit(benchmark::
 // One lookup: arg 0 a name at the end of "main.dat" (4000 records walked),
 // arg 1 a name in neither archive (the same walk).
 void BM_OpenEntryPadded(benchmark::State& state) {
-    SetPaths(Sets().padded);
+    benchsupport::SetArchivePaths(Sets().padded);
     LoadGameData();
     const char* name = state.range(0) == 0 ? "objects.dat" : "missing.dat";
     DataEntry e;
@@ -103,7 +95,7 @@ BENCHMARK(BM_OpenEntryPadded)->Arg(0)->Arg(1);
 
 // The same lookup on the demo set as built, for scale.
 void BM_OpenEntryDemo(benchmark::State& state) {
-    SetPaths(Sets().demo);
+    benchsupport::SetArchivePaths(Sets().demo);
     LoadGameData();
     DataEntry e;
     for (auto _ : state) {
