@@ -365,20 +365,15 @@ bool GameObject::TraceShot(int32_t ox, int32_t oy, int32_t oz, int32_t tx, int32
 
 namespace {
 
-const Tile* TileOfSample(const GameObject& g, double x, double y, double z) {
-    if (x < 0 || y < 0 || z < 0) return nullptr;
-    return g.TileAt(static_cast<int32_t>(x) / 16, static_cast<int32_t>(y) / 16, static_cast<int32_t>(z) / 12);
-}
-
 bool SightLineStepByStep(const GameObject& g, int32_t ox, int32_t oy, int32_t oz, const LineAxis<double, 16, false>& ax,
                          const LineAxis<double, 16, false>& ay, const LineAxis<double, 12, false>& az, double range) {
-    const Tile* current = TileOfSample(g, ox, oy, oz);
+    const Tile* current = TileOfPoint(g, ox, oy, oz);
     int32_t smoke = 0;
     for (double d = 0; d < range; d += 1.0) {
         const double x = ax.origin + d * ax.step;
         const double y = ay.origin + d * ay.step;
         const double z = az.origin + d * az.step;
-        const Tile* t = TileOfSample(g, x, y, z);
+        const Tile* t = TileOfPoint(g, x, y, z);
         if (t != current) {
             current = t;
             if (t && t->HasSmoke()) smoke += t->FireStage();
