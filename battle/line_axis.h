@@ -5,6 +5,8 @@
 // without computing every step in between.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 // kTruncatedBelowZero: which positions lie below the first cell, those that
@@ -45,5 +47,19 @@ struct LineAxis {
         while (m > 1 && past(m - 1)) --m;
         while (m < limit && !past(m)) ++m;
         return m;
+    }
+
+    // The crossings out of `cell` and each cell after it in turn, as many as
+    // `steps` holds but one, then `limit`.
+    template <typename Step, size_t kSlots>
+    void FillCrossings(int32_t cell, int32_t limit, std::array<Step, kSlots>& steps) const {
+        const int32_t direction = step > 0 ? 1 : -1;
+        size_t count = 0;
+        for (; count + 1 < kSlots && !(cell < 0 && direction < 0); cell += direction) {
+            const int32_t m = CrossingOf(cell, limit);
+            if (m >= limit) break;
+            steps[count++] = static_cast<Step>(m);
+        }
+        steps[count] = static_cast<Step>(limit);
     }
 };

@@ -260,16 +260,8 @@ struct SightCrossings {
     int32_t direction = 0;
 
     void Fill(const LineAxis<double, kSize, false>& axis, int32_t cell, int32_t limit) {
-        int32_t count = 0;
         direction = axis.step > 0 ? 1 : -1;
-        if (axis.step != 0) {
-            for (; count < kCapacity && !(cell < 0 && direction < 0); cell += direction) {
-                const int32_t m = axis.CrossingOf(cell, limit);
-                if (m >= limit) break;
-                steps[static_cast<size_t>(count++)] = m;
-            }
-        }
-        steps[static_cast<size_t>(count)] = limit;
+        axis.FillCrossings(cell, limit, steps);
     }
 };
 

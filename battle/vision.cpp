@@ -120,7 +120,6 @@ using RayAxis = LineAxis<float, 16, true>;
 constexpr int kMaxRayCrossings = 17;
 struct RayCrossings {
     uint8_t built = 0;
-    uint8_t count = 0;
     std::array<uint8_t, kMaxRayCrossings + 1> steps{};   // then kRaySteps
 
     int32_t Step(int32_t i) const { return steps[static_cast<size_t>(i)]; }
@@ -132,14 +131,7 @@ const RayCrossings& CrossingsOf(int32_t rayIndex, int32_t axis, int32_t origin, 
         gRayCrossings[static_cast<size_t>(rayIndex)][static_cast<size_t>(axis)][static_cast<size_t>(origin)];
     if (c.built) return c;
     c.built = 1;
-    c.count = 0;
-    const int32_t direction = line.step > 0 ? 1 : -1;
-    for (int32_t cell = origin; c.count < kMaxRayCrossings && !(cell < 0 && direction < 0); cell += direction) {
-        const int32_t k = line.CrossingOf(cell, kRaySteps);
-        if (k >= kRaySteps) break;
-        c.steps[c.count++] = static_cast<uint8_t>(k);
-    }
-    c.steps[c.count] = kRaySteps;
+    line.FillCrossings(origin, kRaySteps, c.steps);
     return c;
 }
 
