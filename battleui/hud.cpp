@@ -412,8 +412,6 @@ int32_t HudPanelHeight() { return gHudPictures.panel ? gHudPictures.panel->heigh
 
 int32_t HudTop() { return gGame.hudMinimised ? kMinimisedTop : kScreenHeight - HudPanelHeight(); }
 
-int32_t HudPanelY() { return HudTop(); }
-
 int32_t EnemyTabTop() { return gGame.hudMinimised ? 283 : 300 - HudPanelHeight(); }
 
 void StepViewLevel(int32_t change) {

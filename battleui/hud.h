@@ -26,7 +26,6 @@ extern Button* gLaunchButton;
 // minimised to its top strip, else 320 less its height.
 int32_t HudPanelHeight();
 int32_t HudTop();
-int32_t HudPanelY();   // the same, as the message log asks it
 // Top of the first enemy tab; each further tab sits 18 pixels higher.
 int32_t EnemyTabTop();
 

@@ -12,7 +12,7 @@
 void FrameRenderer::DrawMessageLog() {
     const GameObject& g = gGame;
     const bool overHud = g.hudShown && g.selectedUnit && g.selectedUnit->IsPlayerSide() && !AlienTurnRunning();
-    const int32_t base = overHud ? HudPanelY() : 320;
+    const int32_t base = overHud ? HudTop() : 320;
     SetTextColours(255, 255, 55, 90, 90, 10);
     const int32_t count = std::clamp(g.statusMessageCount, 0, kStatusMessages);
     for (int32_t i = 0; i < count; ++i) {
