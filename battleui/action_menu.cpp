@@ -23,6 +23,7 @@
 #include "battleui/screen_state.h"
 #include "platform/game_data.h"
 #include "platform/sound.h"
+#include "platform/surface.h"
 #include "platform/text.h"
 
 namespace {
@@ -53,7 +54,6 @@ constexpr int16_t kMenuRowX = 27;
 constexpr int32_t kMenuTopY = 67;
 constexpr int32_t kMenuRowStep = 23;
 constexpr int32_t kFuseTitleY = 100;
-constexpr int32_t kScreenWidth = 240;
 constexpr int32_t kChoiceSound = 17;
 constexpr int32_t kLaunchSound = 16;
 constexpr int32_t kAutoShots = 3;
@@ -379,7 +379,7 @@ void FrameRenderer::DrawActionMenu() {
 void FrameRenderer::DrawPrimeTimer() {
     const char* title = gTexts[kTextSetFuse].data();
     SetTextColours(255, 255, 255, 10, 10, 10);
-    DrawText((kScreenWidth - GetTextWidth(title)) / 2, kFuseTitleY, title);
+    DrawText((kBackBufferWidth - GetTextWidth(title)) / 2, kFuseTitleY, title);
     for (int32_t k = 0; k < kFuseKeyCount; ++k) {
         Button& b = gBattleControls.At(kFuseKeysFirst + k);
         b.Draw();

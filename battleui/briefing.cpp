@@ -11,12 +11,12 @@
 #include "platform/list_box.h"
 #include "platform/picture.h"
 #include "platform/sound.h"
+#include "platform/surface.h"
 #include "platform/text.h"
 #include "world/strategy_layer.h"
 
 namespace {
 
-constexpr int32_t kScreenWidth = 240;
 constexpr int32_t kBriefingRows = 60;
 constexpr int32_t kScoreRows = 20;
 constexpr int32_t kPromotionRows = 100;
@@ -51,7 +51,7 @@ void FreeList(ListBox*& list) {
     list = nullptr;
 }
 
-void DrawCentred(int32_t y, const char* text) { DrawText((kScreenWidth - GetTextWidth(text)) / 2, y, text); }
+void DrawCentred(int32_t y, const char* text) { DrawText((kBackBufferWidth - GetTextWidth(text)) / 2, y, text); }
 
 void DrawContinueButton(int32_t index) {
     Button& b = gBattleControls.At(index);

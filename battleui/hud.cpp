@@ -27,6 +27,7 @@
 #include "platform/random.h"
 #include "platform/sound.h"
 #include "platform/sprite_bank.h"
+#include "platform/surface.h"
 #include "platform/text.h"
 #include "platform/timers.h"
 
@@ -38,8 +39,6 @@ namespace {
 constexpr uint8_t kPush = kButtonPush;
 constexpr uint8_t kToggle = kButtonToggle;
 constexpr uint8_t kHotspot = kButtonHotspot;
-constexpr int32_t kScreenWidth = 240;
-constexpr int32_t kScreenHeight = 320;
 constexpr int32_t kMinimisedTop = 303;
 constexpr int32_t kTextNotEnoughTimeUnits = 1;
 constexpr int32_t kTextLaunch = 67;
@@ -410,7 +409,7 @@ void ChooseTimeUnitReserve(int32_t kind) {
 
 int32_t HudPanelHeight() { return gHudPictures.panel ? gHudPictures.panel->height : 0; }
 
-int32_t HudTop() { return gGame.hudMinimised ? kMinimisedTop : kScreenHeight - HudPanelHeight(); }
+int32_t HudTop() { return gGame.hudMinimised ? kMinimisedTop : kBackBufferHeight - HudPanelHeight(); }
 
 int32_t EnemyTabTop() { return gGame.hudMinimised ? 283 : 300 - HudPanelHeight(); }
 
@@ -445,8 +444,8 @@ void LoadBattleUiPictures() {
     g.groundFramePicture = LoadPicture("twonone", 15);
     g.minimapCursorPicture = LoadPicture("minimcur", 16);
     Picture* cursor = g.minimapCursorPicture;
-    cursor->x = (kScreenWidth - cursor->width) / 2;
-    cursor->y = (kScreenHeight - cursor->height) / 2;
+    cursor->x = (kBackBufferWidth - cursor->width) / 2;
+    cursor->y = (kBackBufferHeight - cursor->height) / 2;
     gHudPictures.panel = LoadPicture("dpanelv", 1);
     for (int i = 0; i < kHudDigits; ++i) {
         const char name[] = {'b', static_cast<char>(i < 10 ? '0' + i : '1'), static_cast<char>(i < 10 ? '\0' : '0'), '\0'};
@@ -475,10 +474,10 @@ void BuildBattleButtons() {
     gLaunchButton->keyed = 1;
     gLaunchButton->enabled = 0;
 
-    int32_t panelY = kScreenHeight;
+    int32_t panelY = kBackBufferHeight;
     if (Picture* panel = gHudPictures.panel) {
-        panel->x = (kScreenWidth - panel->width) / 2;
-        panel->y = kScreenHeight - panel->height;
+        panel->x = (kBackBufferWidth - panel->width) / 2;
+        panel->y = kBackBufferHeight - panel->height;
         panelY = panel->y;
     }
     for (int i = 0; i < kHudButtonCount; ++i) {
