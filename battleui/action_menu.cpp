@@ -48,7 +48,6 @@ constexpr int32_t kScanPercent = 40;
 constexpr int32_t kMedicalPercent = 80;
 constexpr int32_t kThrowPercent = 35;
 
-constexpr int32_t kFuseKeyCount = 9;
 constexpr int32_t kFuseKeySize = 23;
 constexpr int16_t kMenuRowX = 27;
 constexpr int32_t kMenuTopY = 67;

@@ -49,7 +49,7 @@ enum ScrollZone : int { kZoneLeft = 0, kZoneRight = 1, kZoneUp = 2, kZoneDown = 
 
 GameObject& G() { return gGame; }
 
-Button& At(int index) { return gBattleControls.buttons[static_cast<size_t>(index)]; }
+Button& At(int index) { return gBattleControls.At(index); }
 
 // Every button of a range sees a pen point; true when one of them was hit.
 bool PressRange(int first, int count, int32_t x, int32_t y) {
@@ -82,7 +82,7 @@ constexpr ScreenButtons kScreenButtons[] = {
     {kBattleMenu, kMenuRowsFirst, kMenuRowCount},
     {kOptions, kOptionButtonsFirst, kOptionButtonCount},
     {kDebriefing, kDebriefingButton, 1},
-    {kPenMenu, kPenMenuRowsFirst, 9},
+    {kPenMenu, kPenMenuRowsFirst, kPenMenuRowCount},
     {kDebriefingPage2, kDebriefingPage2Button, 1},
 };
 
@@ -282,7 +282,7 @@ void StartMenuStylusUp() {
 
 void ActionMenuStylusUp() {
     GameObject& g = G();
-    ReleaseRangeUntilFired(kActionRowsFirst, 11);
+    ReleaseRangeUntilFired(kActionRowsFirst, kActionRowButtonCount);
     int32_t row = ChosenRow();
     if (row <= 2) g.mapActionMode = kMapModeFire;
     else if (row == 8 && !ActionItemIs(kProbeItem)) g.mapActionMode = kMapModeSelectOrWalk;
@@ -490,7 +490,7 @@ void BattleControls::OnStylusDown(int16_t x, int16_t y, int32_t down) {
             MapViewStylusDown(x, y, down);
             break;
         case kInventory:
-            if (g.forcenodrag || !g.carrying) PressRange(kInventoryButtonsFirst, 13, x, y);
+            if (g.forcenodrag || !g.carrying) PressRange(kInventoryButtonsFirst, kInventoryButtonCount, x, y);
             if (down != 1) break;
             if (!g.forcenodrag) {
                 if (PickInventoryItemAt(x, y)) {
@@ -506,7 +506,7 @@ void BattleControls::OnStylusDown(int16_t x, int16_t y, int32_t down) {
             }
             break;
         case kMinimap:
-            if (PressRange(kMinimapButtonsFirst, 3, x, y)) break;
+            if (PressRange(kMinimapButtonsFirst, kMinimapButtonCount, x, y)) break;
             if (down == 1) {
                 g.minimapAnchorX = g.minimapX + x / 4;
                 g.minimapAnchorY = g.minimapY + y / 4;
@@ -516,17 +516,17 @@ void BattleControls::OnStylusDown(int16_t x, int16_t y, int32_t down) {
             }
             break;
         case kActionMenu:
-            PressRange(kActionRowsFirst, 11, x, y);
+            PressRange(kActionRowsFirst, kActionRowButtonCount, x, y);
             break;
         case kUnitStats:
             PressStats(x, y);
             break;
         case kPrimeTimer:
-            PressRange(kFuseKeysFirst, 9, x, y);
+            PressRange(kFuseKeysFirst, kFuseKeyCount, x, y);
             break;
         case kSaveList:
         case kLoadList:
-            PressRange(kSlotButtonsFirst, 8, x, y);
+            PressRange(kSlotButtonsFirst, kSlotButtonCount, x, y);
             break;
         default:
             if (const ScreenButtons* b = ButtonsOf(gScreenState)) PressRange(b->first, b->count, x, y);
@@ -567,14 +567,14 @@ void BattleControls::OnStylusUp() {
             if (g.hudShown && !(gLaunchButton && gLaunchButton->HandleStylus(0, 0, false, false))) ReleaseHud();
             break;
         case kInventory:
-            if (g.forcenodrag || !g.carrying) ReleaseRange(kInventoryButtonsFirst, 13);
+            if (g.forcenodrag || !g.carrying) ReleaseRange(kInventoryButtonsFirst, kInventoryButtonCount);
             if (!g.forcenodrag && g.carrying) {
                 DropInventoryItem();
                 g.carrying = 0;
             }
             break;
         case kMinimap:
-            ReleaseRange(kMinimapButtonsFirst, 3);
+            ReleaseRange(kMinimapButtonsFirst, kMinimapButtonCount);
             break;
         case kActionMenu:
             ActionMenuStylusUp();
@@ -583,12 +583,12 @@ void BattleControls::OnStylusUp() {
             ReleaseStats();
             break;
         case kPrimeTimer:
-            ReleaseRange(kFuseKeysFirst, 9);
+            ReleaseRange(kFuseKeysFirst, kFuseKeyCount);
             gScreenState = kMapView;
             break;
         case kSaveList:
         case kLoadList:
-            ReleaseRangeUntilFired(kSlotButtonsFirst, 8);
+            ReleaseRangeUntilFired(kSlotButtonsFirst, kSlotButtonCount);
             break;
         case kBriefing:
         case kBriefingAlt:

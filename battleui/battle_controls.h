@@ -9,53 +9,24 @@
 #include "platform/button.h"
 
 constexpr int kBattleButtons = 129;
-constexpr int kBattleButtonCount = kBattleButtons;
 
-// First button and count of each group, in the order the table keeps them.
+// First button of each group, in the order the table keeps them.
 enum ButtonGroupStart : int {
-    kHudButtonsFirst = 0,         // 19, map view
-    kInventoryButtonsFirst = 19,  // 13
-    kActionRowsFirst = 32,        // 11
-    kFuseKeysFirst = 43,          // 9
-    kMenuRowsFirst = 52,          // 7
-    kOptionButtonsFirst = 59,     // 29
-    kPenMenuRowsFirst = 88,       // 9
-    kMinimapButtonsFirst = 97,    // 3
-    kStatsButtonsFirst = 100,     // 3
-    kScannerCloseButton = 103,    // 1
-    kSlotButtonsFirst = 104,      // 8: seven slots and the close button
-    kStartMenuHotspotsFirst = 112,// 15
+    kHudButtonsFirst = 0,
+    kInventoryButtonsFirst = 19,
+    kActionRowsFirst = 32,
+    kFuseKeysFirst = 43,
+    kMenuRowsFirst = 52,
+    kOptionButtonsFirst = 59,
+    kPenMenuRowsFirst = 88,
+    kMinimapButtonsFirst = 97,
+    kStatsButtonsFirst = 100,
+    kScannerCloseButton = 103,
+    kSlotButtonsFirst = 104,
+    kStartMenuHotspotsFirst = 112,
     kDebriefingButton = 127,
     kDebriefingPage2Button = 128,
 };
-
-constexpr int kInventoryButtonCount = 13;
-constexpr int kMenuRowCount = 7;
-constexpr int kOptionButtonCount = 29;
-constexpr int kSlotButtonCount = 8;   // seven slots and the close button
-
-struct ButtonGroup {
-    int first;
-    int count;
-};
-
-constexpr ButtonGroup kButtonGroups[] = {
-    {kHudButtonsFirst, 19},
-    {kInventoryButtonsFirst, 13},
-    {kActionRowsFirst, 11},
-    {kFuseKeysFirst, 9},
-    {kMenuRowsFirst, 7},
-    {kOptionButtonsFirst, 29},
-    {kPenMenuRowsFirst, 9},
-    {kMinimapButtonsFirst, 3},
-    {kStatsButtonsFirst, 3},
-    {kScannerCloseButton, 1},
-    {kSlotButtonsFirst, 8},
-    {kStartMenuHotspotsFirst, 15},
-    {kDebriefingButton, 1},
-    {kDebriefingPage2Button, 1},
-};
-constexpr int kButtonGroupCount = sizeof(kButtonGroups) / sizeof(kButtonGroups[0]);
 
 // HUD buttons by use.
 enum HudButton : int {
@@ -80,6 +51,52 @@ enum HudButton : int {
     kHudRightHand = 18,
     kHudButtonCount = 19,
 };
+
+// The buttons in each group.
+constexpr int kInventoryButtonCount = 13;
+constexpr int kActionRowButtonCount = 11;
+constexpr int kFuseKeyCount = 9;
+constexpr int kMenuRowCount = 7;
+constexpr int kOptionButtonCount = 29;
+constexpr int kPenMenuRowCount = 9;
+constexpr int kMinimapButtonCount = 3;
+constexpr int kStatsButtonCount = 3;
+constexpr int kSlotButtonCount = 8;   // seven slots and the close button
+constexpr int kStartMenuHotspotCount = 15;
+
+struct ButtonGroup {
+    int first;
+    int count;
+};
+
+constexpr ButtonGroup kButtonGroups[] = {
+    {kHudButtonsFirst, kHudButtonCount},
+    {kInventoryButtonsFirst, kInventoryButtonCount},
+    {kActionRowsFirst, kActionRowButtonCount},
+    {kFuseKeysFirst, kFuseKeyCount},
+    {kMenuRowsFirst, kMenuRowCount},
+    {kOptionButtonsFirst, kOptionButtonCount},
+    {kPenMenuRowsFirst, kPenMenuRowCount},
+    {kMinimapButtonsFirst, kMinimapButtonCount},
+    {kStatsButtonsFirst, kStatsButtonCount},
+    {kScannerCloseButton, 1},
+    {kSlotButtonsFirst, kSlotButtonCount},
+    {kStartMenuHotspotsFirst, kStartMenuHotspotCount},
+    {kDebriefingButton, 1},
+    {kDebriefingPage2Button, 1},
+};
+constexpr int kButtonGroupCount = sizeof(kButtonGroups) / sizeof(kButtonGroups[0]);
+
+// The groups lie end to end and fill the table.
+constexpr bool ButtonGroupsTile() {
+    int next = 0;
+    for (const ButtonGroup& group : kButtonGroups) {
+        if (group.first != next) return false;
+        next += group.count;
+    }
+    return next == kBattleButtons;
+}
+static_assert(ButtonGroupsTile());
 
 // Map-action modes: what A or a map tap does at the cursor.
 enum MapActionMode : uint8_t {

@@ -215,6 +215,14 @@ constexpr GroupBuild kScreenGroups[] = {
     Group(kDebriefingButton, kDebriefingTemplates, kDebriefingActions),
     Group(kDebriefingPage2Button, kDebriefingTemplates, kDebriefingPage2Actions),
 };
+// Each screen's templates fill its group of the button table exactly.
+constexpr bool ScreenGroupsFit() {
+    for (const GroupBuild& build : kScreenGroups)
+        for (const ButtonGroup& group : kButtonGroups)
+            if (group.first == build.first && group.count != build.count) return false;
+    return true;
+}
+static_assert(ScreenGroupsFit());
 static_assert(sizeof(kHudTemplates) / sizeof(kHudTemplates[0]) == kHudButtonCount);
 static_assert(sizeof(kHudActions) / sizeof(kHudActions[0]) == kHudButtonCount);
 
@@ -490,7 +498,7 @@ void BuildBattleButtons() {
     BuildOptionButtons();
     for (const GroupBuild& group : kScreenGroups)
         for (int i = 0; i < group.count; ++i) {
-            Button& b = gBattleControls.buttons[static_cast<size_t>(group.first + i)];
+            Button& b = gBattleControls.At(group.first + i);
             b.callback = group.actions[i];
             b.Setup(0, 0, group.templates[i]);
         }
@@ -509,7 +517,7 @@ void BuildBattleButtons() {
 void FreeBattleButtons() {
     for (const ButtonGroup& group : kButtonGroups) {
         if (group.first == kStartMenuHotspotsFirst) continue;
-        for (int i = 0; i < group.count; ++i) gBattleControls.buttons[static_cast<size_t>(group.first + i)].Free();
+        for (int i = 0; i < group.count; ++i) gBattleControls.At(group.first + i).Free();
     }
     if (gLaunchButton) {
         gLaunchButton->Free();

@@ -28,8 +28,7 @@ const char* Text(int32_t id) { return id >= 0 && id < kTextSlots ? gTexts[static
 
 // ---------------------------------------------------------- pen menu --
 
-constexpr int kPenRows = 9;
-constexpr std::array<int32_t, kPenRows> kPenRowTexts = {396, 1108, 1109, 397, 1110, 398, 399, 400, 401};
+constexpr std::array<int32_t, kPenMenuRowCount> kPenRowTexts = {396, 1108, 1109, 397, 1110, 398, 399, 400, 401};
 
 bool PenRowShown(int row) {
     const GameObject& g = gGame;
@@ -109,7 +108,7 @@ void DrawPicture(const Picture* p, int32_t x, int32_t y) {
 
 void FrameRenderer::DrawPenMenu() {
     int shown = 0;
-    for (int row = 0; row < kPenRows; ++row) {
+    for (int row = 0; row < kPenMenuRowCount; ++row) {
         Button& b = gBattleControls.At(kPenMenuRowsFirst + row);
         b.enabled = 0;
         if (!PenRowShown(row)) continue;
