@@ -1,5 +1,6 @@
 #include "tools/datakit/demo.h"
 #include "tools/datakit/demo_inventory_art.h"
+#include "tools/datakit/demo_shades.h"
 #include "tools/datakit/font_art.h"
 #include "tools/datakit/pad_writer.h"
 #include "tools/datakit/pal_writer.h"
@@ -10,19 +11,12 @@ namespace datakit {
 
 namespace {
 
-// The demo palettes share one layout: 0 black, 1..15 a grey ramp, then 15
-// colour families of 16 shades each, darkest first: family f, shade s is
-// index 16 + 16 f + s.
-constexpr Rgb kFamilies[15] = {
+// The colours of the demo palettes' families (demo_shades.h), at full shade.
+constexpr Rgb kFamilies[kShadeFamilies] = {
     {255, 60, 50},   {255, 150, 40},  {255, 230, 60},  {160, 240, 60},  {60, 220, 90},
     {50, 210, 190},  {70, 230, 255},  {90, 160, 255},  {70, 80, 255},   {160, 90, 255},
     {240, 80, 220},  {255, 140, 170}, {170, 110, 60},  {240, 190, 150}, {150, 160, 80},
 };
-
-constexpr uint8_t Shade(int family, int shade) { return static_cast<uint8_t>(16 + 16 * family + shade); }
-
-enum Family { kRed, kOrange, kYellow, kLime, kGreen, kTeal, kCyan, kSky, kBlue, kViolet, kMagenta, kPink, kBrown,
-              kSkin, kOlive };
 
 uint8_t Scale(int component, int shade, int tint) {
     // Shade 15 is the family colour itself, shade 0 a sixteenth of it.

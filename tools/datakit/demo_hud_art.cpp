@@ -4,20 +4,12 @@
 #include <string>
 
 #include "tools/datakit/demo.h"
+#include "tools/datakit/demo_shades.h"
 #include "tools/datakit/pad_writer.h"
 
 namespace datakit {
 
 namespace {
-
-// Index 16 + 16 f + s: colour family f, shade s (the demo palettes' layout).
-constexpr uint8_t Shade(int family, int shade) { return static_cast<uint8_t>(16 + 16 * family + shade); }
-constexpr int kFamilies = 15;
-constexpr int kTeal = 5;
-constexpr int kCyan = 6;
-constexpr int kYellow = 2;
-constexpr int kGreen = 4;
-constexpr int kRed = 0;
 
 // A framed box: the face of most HUD buttons.
 Bitmap8 Box(int w, int h, uint8_t face, uint8_t rim) {
@@ -71,7 +63,7 @@ Bitmap8 Digit(int d) {
         b.Line(0, 8, w - 1, 8, 2);
         return b;
     }
-    const uint8_t c = Shade(d % kFamilies, 15);
+    const uint8_t c = Shade(d % kShadeFamilies, 15);
     // Segments a (top), b, c (right), d (bottom), e, f (left), g (middle).
     static constexpr const char* kSegments[10] = {"abcdef", "bc", "abdeg", "abcdg", "bcfg",
                                                    "acdfg",  "acdefg", "abc", "abcdefg", "abcdfg"};
@@ -106,7 +98,7 @@ void AddDemoHudArt(DemoSet& set) {
     int family = 0;
     for (const char* name : rows) {
         out.Add(std::string(name) + ".pad", BuildPad(Box(36, 17, Shade(family, 9), Shade(family, 14))));
-        family = (family + 1) % kFamilies;
+        family = (family + 1) % kShadeFamilies;
     }
     // The reserve toggles, 19 x 13: lit when on, dim while pressed.
     const char* toggles[] = {"alwaysr", "single", "aim", "auto"};

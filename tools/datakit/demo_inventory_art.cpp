@@ -10,18 +10,13 @@
 
 #include "battle/inventory_cell.h"
 #include "tools/datakit/demo_items.h"
+#include "tools/datakit/demo_shades.h"
 #include "tools/datakit/pad_writer.h"
 #include "tools/datakit/spr_writer.h"
 
 namespace datakit {
 
 namespace {
-
-// The demo palettes' layout: 1..15 greys, then family f, shade s at
-// 16 + 16 f + s.
-constexpr uint8_t Shade(int family, int shade) { return static_cast<uint8_t>(16 + 16 * family + shade); }
-enum Family { kRed, kOrange, kYellow, kLime, kGreen, kTeal, kCyan, kSky, kBlue, kViolet, kMagenta, kPink, kBrown,
-              kSkin, kOlive };
 
 void Frame(Bitmap8& b, int x, int y, int w, int h, uint8_t index) {
     b.Line(x, y, x + w - 1, y, index);
