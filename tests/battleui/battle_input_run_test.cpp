@@ -27,6 +27,7 @@
 #include "platform/picture.h"
 #include "tests/support/named_battle.h"
 #include "tests/support/png_capture.h"
+#include "tests/support/tap_point.h"
 
 namespace {
 
@@ -48,26 +49,13 @@ double ShiftedShare(const Frame& a, const Frame& b, int dx, int y0, int y1) {
     return static_cast<double>(same) / all;
 }
 
-struct Point {
-    int x;
-    int y;
-};
+using testsupport::Point;
 
-// The middle of the screen points whose map tap lands on tile (x, y).
+// The middle of the screen points whose map tap lands on tile (x, y), kept
+// 20 rows off the top and the HUD.
 Point TapPointOf(int x, int y) {
-    GameObject& g = gGame;
-    long sx = 0, sy = 0, n = 0;
-    for (int py = 20; py < HudTop() - 20; ++py)
-        for (int px = 20; px < 220; ++px) {
-            g.ScreenToTileOffset(px, py, true);
-            if (g.ViewOriginX(g.scrollX, g.scrollY) + g.tileOffsetX == x &&
-                g.ViewOriginY(g.scrollX, g.scrollY) + g.tileOffsetY == y) {
-                sx += px;
-                sy += py;
-                ++n;
-            }
-        }
-    return n ? Point{static_cast<int>(sx / n), static_cast<int>(sy / n)} : Point{-1, -1};
+    long n = 0;
+    return testsupport::MiddleTapPoint(x, y, 20, HudTop() - 20, n);
 }
 
 // The centre of a HUD button on the panel as the demo battle opens.

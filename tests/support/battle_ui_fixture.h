@@ -27,13 +27,11 @@
 #include "platform/call_log.h"
 #include "platform/sound.h"
 #include "tests/support/battle_fixture.h"
+#include "tests/support/tap_point.h"
 
 namespace battleuitest {
 
-struct Point {
-    int x;
-    int y;
-};
+using testsupport::Point;
 
 class BattleUiFixture : public battletest::BattleFixture {
 protected:
@@ -60,20 +58,10 @@ protected:
     // A screen point whose map tap lands on (x, y) at the cursor level: the
     // middle of the points that do.
     Point TapPointOf(int x, int y) const {
-        GameObject& g = gGame;
-        long sx = 0, sy = 0, n = 0;
-        for (int py = 0; py < HudTop(); ++py)
-            for (int px = 20; px < 220; ++px) {
-                g.ScreenToTileOffset(px, py, true);
-                if (g.ViewOriginX(g.scrollX, g.scrollY) + g.tileOffsetX == x &&
-                    g.ViewOriginY(g.scrollX, g.scrollY) + g.tileOffsetY == y) {
-                    sx += px;
-                    sy += py;
-                    ++n;
-                }
-            }
+        long n = 0;
+        const Point p = testsupport::MiddleTapPoint(x, y, 0, HudTop(), n);
         EXPECT_GT(n, 0) << "tile " << x << ", " << y << " is not on screen";
-        return n ? Point{static_cast<int>(sx / n), static_cast<int>(sy / n)} : Point{-1, -1};
+        return p;
     }
 
     void Tap(Point p) {
