@@ -67,6 +67,22 @@ void DrawRowLabel(const StatRow& row, const char* value) {
     DrawText(170, row.y, value);
 }
 
+void DrawRowLabel(const StatRow& row, int32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", value);
+    DrawRowLabel(row, text);
+}
+
+// The value out of its full amount, as "v/full".
+void DrawRowLabel(const StatRow& row, int32_t value, int32_t full) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d/%d", value, full);
+    DrawRowLabel(row, text);
+}
+
+// A bar of half the value, in the row's colour.
+void DrawHalfBar(const StatRow& row, int32_t value) { FillRect(10, row.y + 16, value / 2, 6, row.r, row.g, row.b); }
+
 // A bar of half the full value, with the missing part of the current one
 // as a dark strip.
 void DrawFilledBar(const StatRow& row, int32_t current, int32_t full) {
@@ -179,54 +195,42 @@ void FrameRenderer::DrawUnitStats() {
     if (u) {
         SetTextColours(255, 255, 255, 90, 90, 90);
         DrawText(10, 10, u->FormatDisplayName());
-        char value[32];
         const StatRow tu{45, 56, 20, 250, 20, 4, 90, 4};
-        std::snprintf(value, sizeof value, "%d/%d", u->timeUnits, u->maxTimeUnits);
-        DrawRowLabel(tu, value);
+        DrawRowLabel(tu, u->timeUnits, u->maxTimeUnits);
         DrawFilledBar(tu, u->timeUnits, u->maxTimeUnits);
         const StatRow energy{69, 57, 250, 250, 20, 90, 90, 4};
-        std::snprintf(value, sizeof value, "%d/%d", u->energy, u->maxEnergy);
-        DrawRowLabel(energy, value);
+        DrawRowLabel(energy, u->energy, u->maxEnergy);
         DrawFilledBar(energy, u->energy, u->maxEnergy);
         const StatRow health{93, 58, 250, 20, 20, 90, 4, 4};
-        std::snprintf(value, sizeof value, "%d/%d", u->health, u->maxHealth);
-        DrawRowLabel(health, value);
+        DrawRowLabel(health, u->health, u->maxHealth);
         DrawFilledBar(health, u->health, u->maxHealth);
         const StatRow wounds{117, 59, 250, 20, 150, 90, 4, 30};
-        std::snprintf(value, sizeof value, "%d", u->fatalWounds);
-        DrawRowLabel(wounds, value);
+        DrawRowLabel(wounds, u->fatalWounds);
         for (int32_t i = 0; i < std::min<int32_t>(u->fatalWounds, 16); ++i) FillRect(10 + 14 * i, 133, 12, 6, 250, 20, 150);
         const StatRow bravery{141, 60, 255, 156, 190, 90, 31, 38};
-        std::snprintf(value, sizeof value, "%d", u->bravery);
-        DrawRowLabel(bravery, value);
-        FillRect(10, bravery.y + 16, u->bravery / 2, 6, bravery.r, bravery.g, bravery.b);
+        DrawRowLabel(bravery, u->bravery);
+        DrawHalfBar(bravery, u->bravery);
         const StatRow morale{165, 61, 200, 20, 250, 80, 5, 90};
-        std::snprintf(value, sizeof value, "%d/100", u->morale);
-        DrawRowLabel(morale, value);
+        DrawRowLabel(morale, u->morale, 100);
         FillRect(10, morale.y + 16, 200, 6, morale.r, morale.g, morale.b);
         // Full morale leaves no strip.
         if (u->morale < 99) FillRect(2 * u->morale + 11, morale.y + 17, 2 * (99 - u->morale), 4, 20, 20, 20);
         const StatRow firing{189, 62, 200, 120, 250, 80, 40, 90};
-        std::snprintf(value, sizeof value, "%d", u->firingAccuracy);
-        DrawRowLabel(firing, value);
-        FillRect(10, firing.y + 16, u->firingAccuracy / 2, 6, firing.r, firing.g, firing.b);
+        DrawRowLabel(firing, u->firingAccuracy);
+        DrawHalfBar(firing, u->firingAccuracy);
         const StatRow throwing{213, 63, 200, 120, 250, 80, 40, 90};
-        std::snprintf(value, sizeof value, "%d", u->throwingAccuracy);
-        DrawRowLabel(throwing, value);
-        FillRect(10, throwing.y + 16, u->throwingAccuracy / 2, 6, throwing.r, throwing.g, throwing.b);
+        DrawRowLabel(throwing, u->throwingAccuracy);
+        DrawHalfBar(throwing, u->throwingAccuracy);
         const StatRow strength{237, 64, 250, 20, 20, 90, 4, 4};
-        std::snprintf(value, sizeof value, "%d", u->strength);
-        DrawRowLabel(strength, value);
+        DrawRowLabel(strength, u->strength);
         FillRect(10, strength.y + 16, u->strength / 2, 6, 255, 20, 50);
         if (u->psiCapable) {
             const StatRow psiStrength{261, 65, 200, 210, 250, 20, 20, 20};
-            std::snprintf(value, sizeof value, "%d", u->psiStrength);
-            DrawRowLabel(psiStrength, value);
+            DrawRowLabel(psiStrength, u->psiStrength);
             FillRect(10, psiStrength.y + 16, u->psiStrength / 2, 6, 210, 210, 250);
             const StatRow psiSkill{285, 66, 200, 210, 250, 20, 20, 20};
-            std::snprintf(value, sizeof value, "%d", u->psiSkill);
-            DrawRowLabel(psiSkill, value);
-            FillRect(10, psiSkill.y + 16, u->psiSkill / 2, 6, psiSkill.r, psiSkill.g, psiSkill.b);
+            DrawRowLabel(psiSkill, u->psiSkill);
+            DrawHalfBar(psiSkill, u->psiSkill);
         }
     }
     for (int32_t k = 0; k < 12; ++k) DrawGradientRule(45 + 24 * k);
