@@ -11,6 +11,7 @@
 #include "battle/unit.h"
 #include "battleui/action_menu.h"
 #include "battleui/battle_menu.h"
+#include "battleui/briefing.h"
 #include "battleui/options_screen.h"
 #include "battleui/hud.h"
 #include "battleui/inventory.h"
@@ -733,14 +734,8 @@ void BattleControls::OnKeyCUp() {
             DeclineConfirmation();
             break;
         case kDebriefing:
-            if (g.secondDebriefingPage) {
-                gScreenState = kDebriefingPage2;
-                break;
-            }
-            [[fallthrough]];
         case kDebriefingPage2:
-            CloseBattle(0);
-            OpenStrategyMode(1);
+            LeaveDebriefing();
             break;
         case kBriefing:
         case kBriefingAlt:
