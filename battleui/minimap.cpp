@@ -11,6 +11,7 @@
 #include "platform/game_data.h"
 #include "platform/picture.h"
 #include "platform/sprite_bank.h"
+#include "platform/surface.h"
 #include "platform/tile_part.h"
 #include "platform/text.h"
 
@@ -81,7 +82,7 @@ struct MinimapCell {
 // seen stays at the darkest shade, and units show only where seen now.
 void FrameRenderer::DrawMinimap() {
     GameObject& g = gGame;
-    FillRect(0, 0, 240, 320, 0, 0, 0);
+    FillRect(0, 0, kBackBufferWidth, kBackBufferHeight, 0, 0, 0);
     g.minimapX = std::max(std::min(g.minimapX, kBlockTiles * g.mapWidth - 30), -30);
     g.minimapY = std::max(std::min(g.minimapY, kBlockTiles * g.mapLength - 40), -40);
     const int32_t ox = g.minimapX, oy = g.minimapY;
@@ -111,5 +112,5 @@ void FrameRenderer::DrawMinimap() {
     std::snprintf(label, sizeof label, "%s%d", gTexts[17].data(), g.viewLevel);
     SetTextColours(255, 255, 255, 90, 90, 90);
     DrawText(0, 0, label);
-    for (int i = 0; i < 3; ++i) gBattleControls.At(kMinimapButtonsFirst + i).Draw();
+    for (int i = 0; i < kMinimapButtonCount; ++i) gBattleControls.At(kMinimapButtonsFirst + i).Draw();
 }

@@ -185,7 +185,7 @@ void OnMinimapLevelDown() { StepViewLevel(-1); }
 
 void FrameRenderer::DrawUnitStats() {
     GameObject& g = gGame;
-    FillRect(0, 0, 240, 320, 200, 200, 200);
+    FillRect(0, 0, kBackBufferWidth, kBackBufferHeight, 200, 200, 200);
     FillRect(2, 2, 236, 316, 0, 0, 30);
     DrawGradientRule(5);
     DrawGradientRule(31);
