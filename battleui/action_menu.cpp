@@ -189,7 +189,7 @@ void UseMedicalKit(Unit& medic) {
     if (!patient) {
         for (int32_t i = 0; i < std::clamp<int32_t>(g.downCount, 0, kMaxDownUnits); ++i) {
             Unit* d = g.downUnits[static_cast<size_t>(i)];
-            if (d && d->tile == medic.tile && !d->IsLarge() && d->unitType <= kLastSoldierType && d->health > 0) {
+            if (d && d->tile == medic.tile && !d->IsLarge() && d->IsSoldier() && d->health > 0) {
                 patient = d;
                 break;
             }
@@ -244,7 +244,7 @@ void GameObject::BuildActionMenu() {
         }
         // The player's tanks keep their weapons mounted; an alien of any
         // kind may throw.
-        const bool tank = unit->IsPlayerSide() && unit->unitType > kLastSoldierType;
+        const bool tank = unit->IsPlayerSide() && !unit->IsSoldier();
         if (CanBeThrown(id) && !tank) offer(kRowThrow, unit->throwingAccuracy, kThrowPercent);
     }
     for (int32_t row = 0; row < kActionRows; ++row)

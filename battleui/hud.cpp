@@ -315,7 +315,7 @@ void OnOpenMinimap() {
 void OnKneel() {
     PlaySoundEffect(17);
     Unit* unit = SelectedOwnUnitOnMap();
-    if (!unit || unit->unitType > kLastSoldierType || !unit->tile->Floor() || unit->timeUnits <= 1) return;
+    if (!unit || !unit->IsSoldier() || !unit->tile->Floor() || unit->timeUnits <= 1) return;
     if (gActionQueue && gActionQueue->CheckTimeUnitReserve(*unit, 2)) return;
     unit->timeUnits = static_cast<uint16_t>(unit->timeUnits - 2);
     unit->flags ^= kUnitKneeling;

@@ -114,7 +114,7 @@ constexpr std::array<InventoryButton, kInventoryButtonCount> kInventoryButtons =
     {{7, 244, "", "binfo", "", kButtonPush}, OnInfo},
 }};
 
-bool IsSoldierUnit(const Unit* u) { return u && u->unitType <= kLastSoldierType; }
+bool IsSoldierUnit(const Unit* u) { return u && u->IsSoldier(); }
 
 // Steps through the player's list from the selected unit to the next
 // soldier, wrapping; one lap at most.
