@@ -49,8 +49,6 @@ enum class Outcome {
     kByProxy,    // another alien acted for it
 };
 
-bool IsCivilian(const Unit& u) { return u.unitType == kUnitCivilianFemale || u.unitType == kUnitCivilianMale; }
-
 bool IsWeapon(const BattleItem* item) {
     if (!item) return false;
     const ItemType& t = item->Type();
@@ -93,7 +91,7 @@ bool TryPsi(Unit& spotter) {
         target = RandomSeenUnit(spotter);
         if (target && !target->IsLarge()) break;
     }
-    if (!target || !target->tile || target->IsLarge() || IsCivilian(*target)) return false;
+    if (!target || !target->tile || target->IsLarge() || target->IsCivilian()) return false;
     if (Random(kPsiChance) != 0) return false;
     Unit* psi = OtherPsiAlien(spotter);
     if (!psi) return false;
@@ -147,7 +145,7 @@ bool TryShot(TurnController& tc, Unit& a, const Unit& target, int32_t distance) 
     if (!tc.AutoReload(weapon, a)) return false;
     int32_t mode = kSnapMode;
     if (weapon->Type().itemNumber == kItemGuidedLauncher) {
-        if (IsCivilian(target) || distance < kGuidedMinDistance) return false;
+        if (target.IsCivilian() || distance < kGuidedMinDistance) return false;
         mode = kGuidedMode;
     }
     const int32_t cost = g.actionTuCost[static_cast<size_t>(mode)];
@@ -175,7 +173,7 @@ int32_t MeleeDistance(const Unit& a, const Tile& target) {
     return best;
 }
 
-bool IsMeleeVictim(const Unit* u) { return u && u->InPlay() && (u->IsPlayerSide() || IsCivilian(*u)); }
+bool IsMeleeVictim(const Unit* u) { return u && u->InPlay() && (u->IsPlayerSide() || u->IsCivilian()); }
 
 Outcome TryMelee(Unit& a) {
     GameObject& g = gGame;

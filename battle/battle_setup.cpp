@@ -435,8 +435,6 @@ void RevealAroundCraft(GameObject& g) {
 
 // -------------------------------------------------------------- close --
 
-bool IsTank(const Unit* u) { return u->unitType >= kUnitTankGun && u->unitType <= kLastTankType; }
-
 // The battle's lists point at units that are about to go, and the units
 // that stay point at the battle's tiles and items: both are forgotten.
 void ForgetBattle(GameObject& g) {
@@ -487,7 +485,7 @@ void RemoveBattleUnits(GameObject& g) {
     for (int32_t i = 0; i < std::clamp<int32_t>(g.reserveCount, 0, kMaxSideUnits); ++i)
         if (const Unit* u = g.reserveAliens[static_cast<size_t>(i)]) ids.push_back(u->id);
     for (int32_t i = 0; i < std::min<int32_t>(g.playerUnitCount, kMaxSideUnits); ++i)
-        if (const Unit* u = g.playerUnits[static_cast<size_t>(i)]; u && (IsTank(u) || !u->returnsHome)) ids.push_back(u->id);
+        if (const Unit* u = g.playerUnits[static_cast<size_t>(i)]; u && (u->IsTank() || !u->returnsHome)) ids.push_back(u->id);
     for (int32_t id : ids) RemoveSoldier(g, id);
 }
 

@@ -116,9 +116,7 @@ void ForEachListed(const std::array<Unit*, N>& list, Count count, auto&& f) {
         if (Unit* u = list[static_cast<size_t>(i)]) f(*u);
 }
 
-bool IsCivilian(const Unit& u) { return u.unitType == kUnitCivilianFemale || u.unitType == kUnitCivilianFemale + 1; }
-bool IsTankType(const Unit& u) { return u.unitType > kLastSoldierType && u.unitType <= kLastTankType; }
-bool IsAlien(const Unit& u) { return u.unitType >= kUnitVorlan && !IsCivilian(u); }
+bool IsAlien(const Unit& u) { return u.unitType >= kUnitVorlan && !u.IsCivilian(); }
 
 int32_t CaptiveItem(const Unit& u) {
     if (u.unitType >= kUnitVorlan && u.unitType < kUnitVorlan + 5) {
@@ -257,7 +255,7 @@ void GameObject::EndBattle(int32_t abortedByPlayer) {
     } else {
         int32_t aliensLeft = std::max(reserveCount, 0);
         ForEachListed(alienUnits, alienCount, [&](Unit& u) {
-            if (!IsCivilian(u)) aliensLeft++;
+            if (!u.IsCivilian()) aliensLeft++;
         });
         if (playerUnitCount == 0) {
             missionWon = 0;
@@ -311,8 +309,8 @@ void GameObject::EndBattle(int32_t abortedByPlayer) {
     auto count = [&](Unit& u) {
         if (u.IsSoldierOrTank()) {
             if (u.health == 0 || (!won && !aborted) || (aborted && !u.returnsHome))
-                (IsTankType(u) ? tally.tanksLost : tally.soldiersLost)++;
-        } else if (IsCivilian(u)) {
+                (u.IsTank() ? tally.tanksLost : tally.soldiersLost)++;
+        } else if (u.IsCivilian()) {
             if (u.health == 0 || !won || aborted) tally.civiliansLost++;
             else tally.civiliansSaved++;
         } else if (u.health == 0) {
@@ -328,7 +326,7 @@ void GameObject::EndBattle(int32_t abortedByPlayer) {
         if (ItemType* type = itemTypes[static_cast<size_t>(t)]) type->recovered = 0;
     // Tanks keep their mounted weapon: it comes home with the tank.
     auto drop = [](Unit& u) {
-        if (!IsTankType(u)) u.DropAll();
+        if (!u.IsTank()) u.DropAll();
     };
     ForEachListed(alienUnits, alienCount, drop);
     ForEachListed(playerUnits, playerUnitCount, drop);
@@ -346,7 +344,7 @@ void GameObject::EndBattle(int32_t abortedByPlayer) {
     if (storeCraft) storeCraft->tankAmmo.fill(0);
     if (squadLeaves) {
         ForEachListed(playerUnits, playerUnitCount, [&](Unit& u) {
-            if (!IsTankType(u) || !area.HoldsUnit(u)) return;
+            if (!u.IsTank() || !area.HoldsUnit(u)) return;
             const TankHome& h = kTankHomes[static_cast<size_t>(u.unitType - kUnitTankGun)];
             AddRecovered(*this, h.item, 1);
             if (h.store > 0 && storeCraft && u.handA) {

@@ -30,13 +30,10 @@ LandingZone LandingZoneOf(const GameObject& g) {
 
 namespace {
 
-bool IsSoldier(const Unit& u) { return u.unitType <= kLastSoldierType; }
-bool IsTankUnit(const Unit& u) { return u.unitType > kLastSoldierType && u.unitType <= kLastTankType; }
-
 void Count(const LandingZone& zone, const Unit& u, SquadCount& c) {
     const bool inside = zone.Holds(u);
-    if (IsSoldier(u)) (inside ? c.soldiersInside : c.soldiersOutside)++;
-    else if (IsTankUnit(u)) (inside ? c.tanksInside : c.tanksOutside)++;
+    if (u.IsSoldier()) (inside ? c.soldiersInside : c.soldiersOutside)++;
+    else if (u.IsTank()) (inside ? c.tanksInside : c.tanksOutside)++;
 }
 
 }  // namespace

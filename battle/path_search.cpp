@@ -65,8 +65,6 @@ enum CellBit : Cell {
     kCellSolidContent = 1 << 15,  // impassable content
 };
 
-bool IsCivilian(const Unit* u) { return u->unitType == kUnitCivilianFemale || u->unitType == kUnitCivilianMale; }
-
 Cell CellOf(const Tile* t) {
     if (!t) return 0;
     Cell c = kCellExists;
@@ -96,7 +94,7 @@ Cell CellOf(const Tile* t) {
             // A unit of the other side that the player has not spotted lets
             // the player's path through, so the route never gives hidden
             // aliens away.
-            if (u->spottedMark || u->IsPlayerSide() || IsCivilian(u)) c |= kCellBlocksSmall;
+            if (u->spottedMark || u->IsPlayerSide() || u->IsCivilian()) c |= kCellBlocksSmall;
         }
     }
     return c;

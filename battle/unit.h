@@ -231,6 +231,8 @@ struct Unit {
     bool IsDown() const { return HasFlag(kUnitDown); }
     bool IsSoldier() const { return unitType <= kLastSoldierType; }
     bool IsSoldierOrTank() const { return unitType <= kLastTankType; }
+    bool IsTank() const { return unitType > kLastSoldierType && unitType <= kLastTankType; }
+    bool IsCivilian() const { return unitType == kUnitCivilianFemale || unitType == kUnitCivilianMale; }
 };
 
 // The soldier category of the statistic averages A (strength, energy,

@@ -42,8 +42,6 @@ void Say(int32_t textId) {
     gGame.PushStatusMessage(gTexts[static_cast<size_t>(textId)].data(), false);
 }
 
-bool IsCivilian(const Unit& u) { return u.unitType == kUnitCivilianFemale || u.unitType == kUnitCivilianMale; }
-
 uint16_t AddStun(const Unit& u, int32_t amount) {
     int32_t stun = std::min<int32_t>(u.stun + amount, kMaxStun);
     // Knocked out well past the point, so it takes a while to wake.
@@ -688,7 +686,7 @@ void Unit::CloseRangeEffect(Unit* target, BattleItem* item, int32_t mode) {
     if (mode == kModeAlienMelee) {
         if (unitType == kUnitKlix) {
             target->DropAll();
-            const bool convert = !target->IsLarge() && (target->IsSoldier() || IsCivilian(*target));
+            const bool convert = !target->IsLarge() && (target->IsSoldier() || target->IsCivilian());
             if (convert && g.alienCount >= kMaxSideUnits) {
                 // No room among the aliens: the victim dies instead.
                 target->health = 0;

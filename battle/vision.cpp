@@ -35,10 +35,6 @@ bool ContentNeverBlocksSight(const GameObject& g, const TilePart& part) {
     return false;
 }
 
-bool IsCivilian(const Unit& u) {
-    return u.unitType == kUnitCivilianFemale || u.unitType == kUnitCivilianMale;
-}
-
 bool HasOpenFloorAbove(const GameObject& g, int32_t x, int32_t y, int32_t level) {
     const Tile* up = g.TileAt(x, y, level + 1);
     if (!up) return false;
@@ -412,7 +408,7 @@ void UpdateSightByDistance(Unit& unit) {
         for (int32_t i = 0; i < std::min<int32_t>(count, kMaxSideUnits); ++i) {
             Unit* v = list[static_cast<size_t>(i)];
             if (!v || v == &unit || !v->tile || !v->InPlay()) continue;
-            if (v->side == unit.side && !IsCivilian(*v)) continue;
+            if (v->side == unit.side && !v->IsCivilian()) continue;
             const int32_t dx = v->tile->x - unit.tile->x;
             const int32_t dy = v->tile->y - unit.tile->y;
             if (static_cast<int32_t>(std::sqrt(static_cast<double>(dx * dx + dy * dy))) > kSightRadius) continue;
@@ -431,8 +427,8 @@ void NoteSeenTile(Unit& observer, Tile& tile) {
     Unit* u = tile.occupant;
     if (!u || !u->InPlay() || u == &observer) return;
     if (observer.IsPlayerSide()) {
-        if (u->IsPlayerSide() || IsCivilian(*u)) return;
-    } else if (u->side == observer.side && !IsCivilian(*u)) {
+        if (u->IsPlayerSide() || u->IsCivilian()) return;
+    } else if (u->side == observer.side && !u->IsCivilian()) {
         return;
     }
     if (InSeenList(observer, *u)) return;
