@@ -92,11 +92,6 @@ TilePosition EquipmentPosition(const GameObject& g) {
     return InCraftBlock(g, s.x, s.y, s.level);
 }
 
-Craft* CraftAt(const GameObject& g, int32_t index) {
-    if (index < 0 || index >= std::min<int32_t>(g.craftCount, kMaxCraft)) return nullptr;
-    return g.craft[static_cast<size_t>(index)];
-}
-
 int32_t TypeWeight(const BattleItem* item) { return item->Type().weight; }
 
 void FreeBattleItems(GameObject& g) {
@@ -491,7 +486,7 @@ void RemoveBattleUnits(GameObject& g) {
 
 // The map object the craft of the mission message is after, or -1.
 int32_t MessageCraftTarget(const GameObject& g) {
-    const Craft* c = CraftAt(g, gMessageCraft);
+    const Craft* c = g.CraftAt(gMessageCraft);
     if (!c) return -1;
     const int32_t t = c->targetIndex;
     if (t < 0 || t >= std::min<int32_t>(gMapObjectCount, kMaxMapObjects) || !gMapObjects[static_cast<size_t>(t)]) return -1;
@@ -526,7 +521,7 @@ void ApplyOutcome(GameObject& g) {
             if (target >= 0) gWorldMap.RemoveObject(target);
         } else {
             if (IsCrashSite(target)) gWorldMap.RemoveObject(target);
-            if (const Craft* c = CraftAt(g, g.missionCraft)) DestroyCraft(g, c->craftId);
+            if (const Craft* c = g.CraftAt(g.missionCraft)) DestroyCraft(g, c->craftId);
         }
     } else if (kind == kMissionBaseDefence && !g.missionWon) {
         DestroyAttackedBase(g);
@@ -597,7 +592,7 @@ void SelectMissionTeam() {
         if (!u) continue;
         bool joins = false;
         if (g.missionKind == kMissionBaseDefence) {
-            const Craft* c = CraftAt(g, u->craft);
+            const Craft* c = g.CraftAt(u->craft);
             joins = u->baseSlot == attackedBase && u->craft != kCraftHospital &&
                     (u->craft == kCraftNone || (c && c->docked));
         } else if (g.missionKind == kMissionZavSite || g.missionKind == kMissionAlienBase ||
@@ -731,7 +726,7 @@ void LoadMissionEquipment() {
             if (base >= 0 && base < kItemBaseSlots) {
                 n = type->baseStock[static_cast<size_t>(base)];
                 for (int32_t c = 0; c < std::min<int32_t>(g.craftCount, kItemCraftSlots); ++c)
-                    if (const Craft* craft = CraftAt(g, c); craft && craft->homeSlot == base)
+                    if (const Craft* craft = g.CraftAt(c); craft && craft->homeSlot == base)
                         n += type->craftStock[static_cast<size_t>(c)];
             }
         } else if (g.missionCraft < kItemCraftSlots) {
@@ -836,7 +831,7 @@ void DeployMissionUnits() {
     const bool landed = HasLandedCraft(g);
     const CraftSeating& seating = Seating(g);
     const CraftTankPositions& tankPositions = TankPositions(g);
-    const Craft* missionCraft = CraftAt(g, g.missionCraft);
+    const Craft* missionCraft = g.CraftAt(g.missionCraft);
     bool tableFull = false;
     for (int32_t t = kTypeFirstTank; t <= kTypeLastTank && !tableFull; ++t) {
         ItemType* type = g.FindItemType(t);

@@ -133,11 +133,6 @@ void AddRecovered(GameObject& g, int32_t type, int32_t n) {
     if (ItemType* t = g.FindItemType(type)) t->recovered = static_cast<uint16_t>(std::clamp(t->recovered + n, 0, 65535));
 }
 
-Craft* CraftAtIndex(GameObject& g, int32_t index) {
-    if (index < 0 || index >= std::min<int32_t>(g.craftCount, kMaxCraft)) return nullptr;
-    return g.craft[static_cast<size_t>(index)];
-}
-
 const BaseRecord* BaseAtSlot(const GameObject& g, int32_t slot) {
     if (slot < 0 || slot >= kMaxBases) return nullptr;
     return g.baseRecords[static_cast<size_t>(slot)];
@@ -146,7 +141,7 @@ const BaseRecord* BaseAtSlot(const GameObject& g, int32_t slot) {
 // The craft whose tank stores receive the tanks' ammunition: the mission
 // craft; in a base defence only when it belongs to the attacked base.
 Craft* TankStoreCraft(GameObject& g) {
-    Craft* c = CraftAtIndex(g, g.missionCraft);
+    Craft* c = g.CraftAt(g.missionCraft);
     if (!c) return nullptr;
     if (g.missionKind == kMissionBaseDefence && c->homeSlot != gBases.currentBase) return nullptr;
     return c;
@@ -159,7 +154,7 @@ int32_t ShipmentDestination(GameObject& g) {
         const BaseRecord* b = BaseAtSlot(g, gBases.currentBase);
         return b ? b->baseId : -1;
     }
-    const Craft* c = CraftAtIndex(g, g.missionCraft);
+    const Craft* c = g.CraftAt(g.missionCraft);
     if (!c) return -1;
     const BaseRecord* b = BaseAtSlot(g, c->homeSlot);
     return b ? b->baseId : -1;
@@ -363,7 +358,7 @@ void GameObject::EndBattle(int32_t abortedByPlayer) {
             for (int32_t c = 0; c < std::min<int32_t>(craftCount, kMaxCraft); ++c)
                 if (Craft* cr = craft[static_cast<size_t>(c)]; cr && cr->homeSlot == gBases.currentBase)
                     crafts[static_cast<size_t>(craftsConcerned++)] = cr;
-        } else if (Craft* cr = CraftAtIndex(*this, missionCraft)) {
+        } else if (Craft* cr = CraftAt(missionCraft)) {
             crafts[static_cast<size_t>(craftsConcerned++)] = cr;
         }
         for (int32_t t = 0; t < typeCount; ++t) {

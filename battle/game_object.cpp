@@ -110,6 +110,11 @@ Tile* GameObject::TileAt(int32_t x, int32_t y, int32_t level) const {
     return tiles[static_cast<size_t>(level)][static_cast<size_t>(y)][static_cast<size_t>(x)];
 }
 
+Craft* GameObject::CraftAt(int32_t index) const {
+    if (index < 0 || index >= std::min<int32_t>(craftCount, kMaxCraft)) return nullptr;
+    return craft[static_cast<size_t>(index)];
+}
+
 void ComputeProjectionConstants() {
     gIsoScale = std::sqrt(320.0) * 0.0625;
     gIsoAngle = std::atan2(32.0, 16.0);

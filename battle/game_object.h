@@ -357,6 +357,8 @@ struct GameObject {
     // The tile at (x, y, level), or null outside the map or where no tile was
     // made.
     Tile* TileAt(int32_t x, int32_t y, int32_t level) const;
+    // Craft `index` of the world list, or null past the craft held.
+    Craft* CraftAt(int32_t index) const;
     Unit* CreateUnit(uint8_t baseSlot);   // a recruit of the base; null when the table is full
     bool IsInsideMap(int32_t x, int32_t y, int32_t level) const;
     void LoadBattleSpriteSets();
