@@ -422,9 +422,10 @@ void GameObject::EndBattle(int32_t abortedByPlayer) {
 
     int32_t score = 0;
     int32_t rows = 0;
-    auto row = [&](int32_t textId, int32_t points, int32_t shown, RowColour colour) {
+    // A row shows the points it adds to the score.
+    auto row = [&](int32_t textId, int32_t points, RowColour colour) {
         score += points;
-        SetRow(*this, rows++, textId, shown, colour);
+        SetRow(*this, rows++, textId, points, colour);
     };
     auto material = [&](int32_t textId, int32_t type, int32_t units, int32_t points) {
         if (units <= 0) return;
@@ -436,21 +437,20 @@ void GameObject::EndBattle(int32_t abortedByPlayer) {
         }
         AddRecovered(*this, type, units);
     };
-    if (tally.soldiersLost > 0) row(162, -30 * tally.soldiersLost, -30 * tally.soldiersLost, kLoss);
-    if (tally.tanksLost > 0) row(163, -80 * tally.tanksLost, -80 * tally.tanksLost, kLoss);
-    if (tally.civiliansLost > 0) row(164, -30 * tally.civiliansLost, -30 * tally.civiliansLost, kLoss);
-    if (won && tally.civiliansSaved > 0) row(165, 30 * tally.civiliansSaved, 30 * tally.civiliansSaved, kGain);
-    if (won && tally.aliensKilled > 0) row(166, 20 * tally.aliensKilled, 20 * tally.aliensKilled, kGain);
-    if (won && tally.captured > 0) row(167, 30 * tally.captured, 30 * tally.captured, kGain);
-    if (!won && baseDefence) row(170, -700, -700, kLoss);
-    if (!won && !aborted && !baseDefence) row(168, -400, -400, kLoss);
-    if (won && terrain == kTerrainAlienBase) row(169, 500, 500, kGain);
+    if (tally.soldiersLost > 0) row(162, -30 * tally.soldiersLost, kLoss);
+    if (tally.tanksLost > 0) row(163, -80 * tally.tanksLost, kLoss);
+    if (tally.civiliansLost > 0) row(164, -30 * tally.civiliansLost, kLoss);
+    if (won && tally.civiliansSaved > 0) row(165, 30 * tally.civiliansSaved, kGain);
+    if (won && tally.aliensKilled > 0) row(166, 20 * tally.aliensKilled, kGain);
+    if (won && tally.captured > 0) row(167, 30 * tally.captured, kGain);
+    if (!won && baseDefence) row(170, -700, kLoss);
+    if (!won && !aborted && !baseDefence) row(168, -400, kLoss);
+    if (won && terrain == kTerrainAlienBase) row(169, 500, kGain);
     if (won) {
         const int32_t fine = materials.byKind[10] / 8;
         material(171, kTypeMaterial2, fine, fine);
         // The fuel row always shows 2, whatever goes aboard.
-        score += 2;
-        SetRow(*this, rows++, 172, 2, kMaterial);
+        row(172, 2, kMaterial);
         if (shipment) shipment->units[kTypeFuel] = kFuelShipped;
         shipped = true;
         AddRecovered(*this, kTypeFuel, kFuelShipped);
