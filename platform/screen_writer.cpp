@@ -520,6 +520,15 @@ void FillRectRgb565(int32_t x, int32_t y, int32_t red) {
     }
 }
 
+// What a global blend keeps of each field of a target pixel, (field x
+// keep) >> 8, in 16 bits so that the loops run wide.
+inline uint16_t KeptOf(uint16_t d, uint16_t keep) {
+    const uint16_t r = static_cast<uint16_t>(static_cast<uint16_t>((d >> 11) * keep) >> 8);
+    const uint16_t g = static_cast<uint16_t>(static_cast<uint16_t>(((d >> 5) & 63) * keep) >> 8);
+    const uint16_t b = static_cast<uint16_t>(static_cast<uint16_t>((d & 31) * keep) >> 8);
+    return static_cast<uint16_t>(r << 11 | g << 5 | b);
+}
+
 void BlendRectRgb565(int32_t x, int32_t y, int32_t red, int32_t alpha) {
     if (!Target16()) return;
     Clip c;
@@ -533,35 +542,19 @@ void BlendRectRgb565(int32_t x, int32_t y, int32_t red, int32_t alpha) {
         }
         return;
     }
-    // One colour over the whole rectangle: each field becomes its own value
-    // times (255 - alpha), over 256, plus the colour's share, which is the
-    // same for every pixel. In 16 bits, so that the loop runs wide.
+    // One colour over the whole rectangle: each pixel becomes what it keeps
+    // plus the colour's share, which is the same for every pixel (the two
+    // add up without a carry between fields; see BlitImage8Blended).
     const uint16_t keep = static_cast<uint16_t>(255 - alpha);
-    const uint16_t addRed = static_cast<uint16_t>(((colour >> 11) * alpha) >> 8);
-    const uint16_t addGreen = static_cast<uint16_t>((((colour >> 5) & 63) * alpha) >> 8);
-    const uint16_t addBlue = static_cast<uint16_t>(((colour & 31) * alpha) >> 8);
+    const uint16_t share = BlendGlobal(0, colour, alpha);
     for (int32_t row = 0; row < c.height; ++row) {
         uint16_t* __restrict dst = Row16(c.dstY + row) + c.dstX;
-        for (int32_t i = 0; i < c.width; ++i) {
-            const uint16_t d = dst[i];
-            const uint16_t r = static_cast<uint16_t>(static_cast<uint16_t>((d >> 11) * keep) >> 8) + addRed;
-            const uint16_t g = static_cast<uint16_t>(static_cast<uint16_t>(((d >> 5) & 63) * keep) >> 8) + addGreen;
-            const uint16_t b = static_cast<uint16_t>(static_cast<uint16_t>((d & 31) * keep) >> 8) + addBlue;
-            dst[i] = static_cast<uint16_t>(r << 11 | g << 5 | b);
-        }
+        for (int32_t i = 0; i < c.width; ++i) dst[i] = static_cast<uint16_t>(KeptOf(dst[i], keep) + share);
     }
 }
 
-// What a global blend keeps of each target field, (field x keep) >> 8, in
-// 16 bits so that the loop runs wide.
 void KeepOfRow(uint16_t* __restrict dst, int32_t n, uint16_t keep) {
-    for (int32_t i = 0; i < n; ++i) {
-        const uint16_t d = dst[i];
-        const uint16_t r = static_cast<uint16_t>(static_cast<uint16_t>((d >> 11) * keep) >> 8);
-        const uint16_t g = static_cast<uint16_t>(static_cast<uint16_t>(((d >> 5) & 63) * keep) >> 8);
-        const uint16_t b = static_cast<uint16_t>(static_cast<uint16_t>((d & 31) * keep) >> 8);
-        dst[i] = static_cast<uint16_t>(r << 11 | g << 5 | b);
-    }
+    for (int32_t i = 0; i < n; ++i) dst[i] = KeptOf(dst[i], keep);
 }
 
 KORVANE_SCALAR_LOOP void AddLookUpRow(const uint8_t* __restrict src, uint16_t* __restrict dst, int32_t n,
