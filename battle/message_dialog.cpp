@@ -40,12 +40,6 @@ constexpr int32_t kButtonWidth = 50;
 constexpr int32_t kButtonHeight = 17;
 constexpr int32_t kCaptionRowHeight = 25;
 
-// Text id's line of the table, or "" past its end.
-const char* TextLine(int32_t textId) {
-    if (textId < 0 || textId >= kTextSlots) return "";
-    return gTexts[static_cast<size_t>(textId)].data();
-}
-
 void DrawButton(int32_t x, int32_t y, const char* caption, int32_t fillAlpha, int32_t outlineAlpha, int32_t red,
                 int32_t green) {
     BlendRectRgb(x, y, kButtonWidth, kButtonHeight, 155, 255, 0, std::max(0, fillAlpha));

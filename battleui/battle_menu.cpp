@@ -45,8 +45,6 @@ constexpr std::array<int32_t, kMenuRowCount> kRowTexts = {18, 19, 20, 21, 22, 40
 constexpr ButtonTemplate Row(int16_t y) { return {27, y, "firebtn", "cfirebtn", "", kButtonPush}; }
 constexpr ButtonTemplate kCloseTemplate = {224, 1, "bclose", "bcloseu", "", kButtonPush};
 
-const char* Text(int32_t id) { return id >= 0 && id < kTextSlots ? gTexts[static_cast<size_t>(id)].data() : ""; }
-
 // Concatenates the parts into the text slot, cut to what the slot holds.
 void ComposeText(int32_t id, std::initializer_list<const char*> parts) {
     std::array<char, kTextSlotSize> out{};
@@ -160,10 +158,10 @@ void PrepareAbortTexts() {
     std::snprintf(n[1].data(), n[1].size(), "%d", c.tanksInside);
     std::snprintf(n[2].data(), n[2].size(), "%d", c.soldiersOutside);
     std::snprintf(n[3].data(), n[3].size(), "%d", c.tanksOutside);
-    ComposeText(kTextAbortFirst, {n[0].data(), Text(kTextSoldiers), n[1].data(), Text(kTextTanks)});
-    ComposeText(kTextAbortSecond, {Text(kTextAbortOutside)});
-    ComposeText(kTextAbortThird, {n[2].data(), Text(kTextSoldiers), n[3].data(), Text(kTextTanks)});
-    ComposeText(kTextAbortLast, {Text(kTextAbortQuestion)});
+    ComposeText(kTextAbortFirst, {n[0].data(), TextLine(kTextSoldiers), n[1].data(), TextLine(kTextTanks)});
+    ComposeText(kTextAbortSecond, {TextLine(kTextAbortOutside)});
+    ComposeText(kTextAbortThird, {n[2].data(), TextLine(kTextSoldiers), n[3].data(), TextLine(kTextTanks)});
+    ComposeText(kTextAbortLast, {TextLine(kTextAbortQuestion)});
 }
 
 void ConfirmAbort() {
@@ -192,7 +190,7 @@ void FrameRenderer::DrawBattleMenu() {
     for (int32_t k = 0; k < kMenuRowCount; ++k) {
         Button& b = gBattleControls.At(kMenuRowsFirst + k);
         b.Draw();
-        const char* label = Text(kRowTexts[static_cast<size_t>(k)]);
+        const char* label = TextLine(kRowTexts[static_cast<size_t>(k)]);
         SetTextColours(26, 244, 252, 13, 122, 126);
         DrawText(b.x + (b.width - GetTextWidth(label)) / 2, b.y + 3, label);
     }

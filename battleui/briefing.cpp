@@ -26,8 +26,6 @@ constexpr int32_t kTextPromotedTitle = 1107;
 constexpr int32_t kTextPromotedName = 1105;
 constexpr int32_t kTextPromotedRank = 1106;
 
-const char* Text(int32_t id) { return id >= 0 && id < kTextSlots ? gTexts[static_cast<size_t>(id)].data() : ""; }
-
 ListBox* NewList(int32_t rows, int32_t x, int32_t y, int32_t visible, int32_t alignment) {
     auto* list = new ListBox();
     list->Init(rows);
@@ -56,7 +54,7 @@ void DrawCentred(int32_t y, const char* text) { DrawText((kBackBufferWidth - Get
 void DrawContinueButton(int32_t index) {
     Button& b = gBattleControls.At(index);
     b.Draw();
-    const char* caption = Text(kTextContinue);
+    const char* caption = TextLine(kTextContinue);
     SetTextColours(26, 244, 252, 13, 122, 126);
     DrawText(b.x + (b.width - GetTextWidth(caption)) / 2, b.y + 1, caption);
 }
@@ -102,7 +100,7 @@ void PrepareBriefing(const std::array<int32_t, kBriefingTexts>& textIds) {
     list->rowCount = 0;
     // Each text starts on a new row, a blank row between them.
     for (int32_t id : textIds) {
-        WrapTextIntoListBox(216, list->rowCount, Text(id), list);
+        WrapTextIntoListBox(216, list->rowCount, TextLine(id), list);
         if (list->rowCount < kBriefingRows) list->rowCount++;
     }
     list->rowCount = std::min(list->rowCount, kBriefingRows);
@@ -133,7 +131,7 @@ void FrameRenderer::DrawDebriefing() {
     if (g.debriefingLabels) g.debriefingLabels->Draw();
     if (g.debriefingValues) g.debriefingValues->Draw();
     SetTextColours(0, 255, 0, 0, 90, 0);
-    DrawText(10, 260, Text(kTextScoreLabel));
+    DrawText(10, 260, TextLine(kTextScoreLabel));
     if (g.scoreText[0] == '-') SetTextColours(255, 0, 0, 90, 0, 0);
     DrawText(200, 260, g.scoreText.data());
     DrawContinueButton(kDebriefingButton);
@@ -144,9 +142,9 @@ void FrameRenderer::DrawDebriefingPage2() {
     if (g.debriefingPicture) g.debriefingPicture->Draw();
     DrawContinueButton(kDebriefingPage2Button);
     SetTextColours(0, 255, 0, 0, 90, 0);
-    DrawCentred(10, Text(kTextPromotedTitle));
-    DrawText(10, 30, Text(kTextPromotedName));
-    DrawText(170, 30, Text(kTextPromotedRank));
+    DrawCentred(10, TextLine(kTextPromotedTitle));
+    DrawText(10, 30, TextLine(kTextPromotedName));
+    DrawText(170, 30, TextLine(kTextPromotedRank));
     if (g.promotionNames) g.promotionNames->Draw();
     if (g.promotionRanks) g.promotionRanks->Draw();
 }

@@ -215,11 +215,9 @@ void FillSourceOutline() {
     }
 }
 
-const char* Text(int32_t id) { return gTexts[static_cast<size_t>(id)].data(); }
-
 void DrawWeight(const Unit& u) {
     SetTextColours(55, 255, 55, 10, 93, 10);
-    DrawText(113, 140, Text(kTextWeight));
+    DrawText(113, 140, TextLine(kTextWeight));
     // A unit of strength 0 carries too much whatever it carries.
     const int32_t q = u.strength > 0 ? 4 * u.carriedWeight / u.strength : 2;
     if (q == 0) SetTextColours(55, 255, 55, 10, 93, 10);
@@ -228,7 +226,7 @@ void DrawWeight(const Unit& u) {
     std::array<char, 64> line{};
     std::snprintf(line.data(), line.size(), "%d", u.carriedWeight - 1);
     const size_t used = strnlen(line.data(), line.size());
-    const char* unit = Text(kTextWeightUnit);
+    const char* unit = TextLine(kTextWeightUnit);
     std::memcpy(line.data() + used, unit, std::min(strnlen(unit, kTextSlotSize), line.size() - 1 - used));
     DrawText(185, 140, line.data());
 }

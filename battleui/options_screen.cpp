@@ -174,10 +174,8 @@ constexpr std::array<OptionButton, kOptionButtonCount> kOptionButtons = {{
 // The rows of five that carry the digits 1..5.
 constexpr std::array<int, 4> kDigitRows = {kSpeed0, kGamma0, kMusicVolume1, kSoundVolume1};
 
-const char* Text(int32_t id) { return gTexts[static_cast<size_t>(id)].data(); }
-
 void DrawCentred(int32_t y, int32_t textId) {
-    const char* text = Text(textId);
+    const char* text = TextLine(textId);
     DrawText((240 - GetTextWidth(text)) / 2, y, text);
 }
 
@@ -223,8 +221,8 @@ void FrameRenderer::DrawOptions() {
     DrawCentred(50, 33);
     DrawCentred(100, 1031);
     DrawCentred(150, 1032);
-    DrawText(40, 200, Text(1043));
-    for (int32_t k = 0; k < kRowButtons; ++k) DrawText(40, 220 + 20 * k, Text(391 + k));
+    DrawText(40, 200, TextLine(1043));
+    for (int32_t k = 0; k < kRowButtons; ++k) DrawText(40, 220 + 20 * k, TextLine(391 + k));
     SetTextColours(26, 244, 252, 13, 122, 126);
     for (int k = 0; k < kOptionButtonCount; ++k) B(kOptionButtonsFirst + k).Draw();
     std::array<char, 2> digit{};

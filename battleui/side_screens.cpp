@@ -24,8 +24,6 @@ Unit* gStatsUnit = nullptr;
 
 namespace {
 
-const char* Text(int32_t id) { return id >= 0 && id < kTextSlots ? gTexts[static_cast<size_t>(id)].data() : ""; }
-
 // ---------------------------------------------------------- pen menu --
 
 constexpr std::array<int32_t, kPenMenuRowCount> kPenRowTexts = {396, 1108, 1109, 397, 1110, 398, 399, 400, 401};
@@ -63,7 +61,7 @@ struct StatRow {
 
 void DrawRowLabel(const StatRow& row, const char* value) {
     SetTextColours(row.r, row.g, row.b, row.sr, row.sg, row.sb);
-    DrawText(10, row.y, Text(row.text));
+    DrawText(10, row.y, TextLine(row.text));
     DrawText(170, row.y, value);
 }
 
@@ -131,7 +129,7 @@ void FrameRenderer::DrawPenMenu() {
         b.enabled = 1;
         b.y = static_cast<int16_t>(87 + 19 * shown++);
         b.Draw();
-        const char* label = Text(kPenRowTexts[static_cast<size_t>(row)]);
+        const char* label = TextLine(kPenRowTexts[static_cast<size_t>(row)]);
         SetTextColours(26, 244, 252, 13, 122, 126);
         DrawText(b.x + (b.width - GetTextWidth(label)) / 2, b.y + 1, label);
     }

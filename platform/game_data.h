@@ -45,6 +45,12 @@ extern uint16_t gItemTypeCount;
 using TextSlot = std::array<char, kTextSlotSize>;
 extern std::array<TextSlot, kTextSlots> gTexts;
 
+// Text id's line of the table, or "" past its ends.
+inline const char* TextLine(int32_t textId) {
+    if (textId < 0 || textId >= kTextSlots) return "";
+    return gTexts[static_cast<size_t>(textId)].data();
+}
+
 extern std::array<std::array<char, 30>, 11> gActionNames;
 extern std::array<std::array<char, 20>, 6> gSoldierRankNames;
 extern std::array<std::array<char, 40>, 23> gUnitTypeNames;
