@@ -35,13 +35,6 @@ namespace {
 
 constexpr uint8_t kQueued = kQueuedInSearch;
 
-inline Tile* At(int32_t x, int32_t y, int32_t level) {
-    const int32_t columns = std::min<int32_t>(gGame.mapWidth * kBlockTiles, kMapMaxTiles);
-    const int32_t rows = std::min<int32_t>(gGame.mapLength * kBlockTiles, kMapMaxTiles);
-    if (x < 0 || y < 0 || level < 0 || x >= columns || y >= rows || level >= kMapLevels) return nullptr;
-    return gGame.tiles[static_cast<size_t>(level)][static_cast<size_t>(y)][static_cast<size_t>(x)];
-}
-
 // What the step tests ask of a tile, taken once per search for the whole
 // map: the search asks hundreds of questions for every tile it expands,
 // and a compact grid answers them from the cache.
@@ -668,18 +661,18 @@ Tile* PreviousTile(const Tile* t) {
     const int32_t level = t->level;
     Tile* prev = nullptr;
     if (d == kUp) {
-        prev = At(x, y, level - 1);
+        prev = gGame.TileAt(x, y, level - 1);
     } else if (d == kDown) {
-        prev = At(x, y, level + 1);
+        prev = gGame.TileAt(x, y, level + 1);
     } else if (d < kFacingCount) {
         const DirectionStep& back = gDirections[static_cast<size_t>((d + 4) % 8)];
         const int32_t px = x + back.dx;
         const int32_t py = y + back.dy;
-        prev = At(px, py, level);
+        prev = gGame.TileAt(px, py, level);
         if (t->flags & kTileStairs) {
-            Tile* up = At(px, py, level + 1);
-            Tile* down = At(px, py, level - 1);
-            const Tile* over = At(x, y, level + 1);
+            Tile* up = gGame.TileAt(px, py, level + 1);
+            Tile* down = gGame.TileAt(px, py, level - 1);
+            const Tile* over = gGame.TileAt(x, y, level + 1);
             if (level < kMapLevels - 1 && !(over && over->Floor()) && up && up->pathCost) {
                 prev = up;
             } else if (level > 0 && down && down->pathCost && down->Content() && down->Content()->heightOffset < -15) {
