@@ -10,7 +10,7 @@ StrategyLayer gStrategyLayer;
 
 // The world map and its screens come with the strategic mode; until then a
 // strategic frame is black.
-void StrategyLayer::Draw() { FillRect(0, 0, 240, 320, 0, 0, 0); }
+void StrategyLayer::Draw() { FillRect(0, 0, kBackBufferWidth, kBackBufferHeight, 0, 0, 0); }
 
 // The strategic screens come with the world map; until then their handlers
 // only note what reached them.
