@@ -214,7 +214,7 @@ void SetRow(GameObject& g, int32_t row, int32_t textId, int32_t value, RowColour
         if (row >= 0 && row < kListMaxRows) list->rowValues[static_cast<size_t>(row)] = value;
     }
     if (g.debriefingLabels)
-        g.debriefingLabels->SetRowText(row, textId >= 0 && textId < kTextSlots ? gTexts[static_cast<size_t>(textId)].data() : "");
+        g.debriefingLabels->SetRowText(row, TextLine(textId));
     if (g.debriefingValues) g.debriefingValues->SetRowText(row, number);
 }
 

@@ -182,7 +182,7 @@ void AnnounceUnit(GameObject& game, Unit& unit, int32_t textId) {
     const char* name = unit.FormatDisplayName();
     const size_t nameLength = strnlen(name, kDisplayNameBytes);
     std::memcpy(line.data(), name, nameLength);
-    const char* text = textId >= 0 && textId < kTextSlots ? gTexts[static_cast<size_t>(textId)].data() : "";
+    const char* text = TextLine(textId);
     std::memcpy(line.data() + nameLength, text, strnlen(text, kTextSlotSize));
     game.PushStatusMessage(line.data(), true);
 }
